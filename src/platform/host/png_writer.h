@@ -1,0 +1,23 @@
+// Indexed-colour PNG files: the recorder's frames, contact sheets made by tools and tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes width x height palette indices with a 256-entry palette of 6-bit DAC components (0..63,
+// widened to 8 bits with rounding, 63 -> 255). The pHYs chunk records the pixel aspect
+// aspect_x : aspect_y (5 : 6 for mode 13h shown at 4:3; 1 : 1 for square pixels). Returns false,
+// after one line on standard error, when the file cannot be written.
+bool WriteIndexedPng(const std::string& path,
+                     const uint8_t* pixels,
+                     int width,
+                     int height,
+                     const uint8_t* dac_palette,
+                     int aspect_x,
+                     int aspect_y);
+
+// The 6-bit DAC component as 8 bits: (v * 255 + 31) / 63.
+constexpr uint8_t WidenDacComponent(uint8_t value)
+{
+    return static_cast<uint8_t>((value * 255 + 31) / 63);
+}

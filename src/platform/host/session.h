@@ -1,0 +1,31 @@
+// A run of the emulated PC with its host front ends: the window and the audio device (live), or the
+// recorder (offline). Used by the show's main and by yuletide-modplay.
+#pragma once
+
+#include <string>
+
+struct SessionOptions {
+    std::string record_dir;         // --record: PNG per retrace, frames.tsv, audio.wav
+    std::string video_file;         // --video: pal8 frames and sound through ffmpeg
+    std::string wav_file;           // --wav: the sound only
+    bool window            = true;  // live: open a window when the program sets mode 13h
+    bool audio             = true;  // live: open the audio device
+    bool fullscreen        = false;
+    int scale              = 0;     // 0: size the window from the display
+    bool square_pixels     = false;
+    double click_at_seconds = -1.0; // a left click at this machine time (< 0: none)
+};
+
+// Offline when any of record_dir, video_file, wav_file is set.
+bool SessionIsOffline(const SessionOptions& options);
+// Powers on the machine and prepares the front ends. False, after one line on standard error,
+// when they cannot be had (no display, no ffmpeg, an unwritable folder).
+bool StartSession(const SessionOptions& options);
+// Closes audio first, then the window or the recording (finishing its files). Idempotent; also
+// run by the exit path of the run-time error report.
+void EndSession();
+// Lets `seconds` of machine time pass in the foreground (offline: runs the machine; live: sleeps),
+// pumping events. For programs without scenes, such as the module player.
+void SessionIdle(double seconds);
+// The window was closed, Esc pressed, or SIGINT/SIGTERM arrived.
+bool SessionQuitRequested();

@@ -1,0 +1,82 @@
+#include "platform/port_bus.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+namespace {
+
+constexpr int MaxDevices = 16;
+
+struct PortBus {
+    std::array<PortDevice*, MaxDevices> devices{};
+    int count = 0;
+};
+
+PortBus bus;
+
+PortDevice* DeviceAt(uint16_t port)
+{
+    for (int i = bus.count - 1; i >= 0; --i) {
+        if (bus.devices[static_cast<size_t>(i)]->ClaimsPort(port)) {
+            return bus.devices[static_cast<size_t>(i)];
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void PortDevice::WritePort16(uint16_t port, uint16_t value)
+{
+    WritePort8(port, static_cast<uint8_t>(value & 0xFF));
+    WritePort8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint16_t PortDevice::ReadPort16(uint16_t port)
+{
+    const uint8_t low = ReadPort8(port);
+    return static_cast<uint16_t>(low | (ReadPort8(static_cast<uint16_t>(port + 1)) << 8));
+}
+
+void AttachPortDevice(PortDevice* device)
+{
+    assert(bus.count < MaxDevices);
+    bus.devices[static_cast<size_t>(bus.count++)] = device;
+}
+
+void DetachPortDevice(PortDevice* device)
+{
+    auto* end = bus.devices.begin() + bus.count;
+    auto* it  = std::find(bus.devices.begin(), end, device);
+    if (it != end) {
+        std::copy(it + 1, end, it);
+        --bus.count;
+    }
+}
+
+void PortOut8(uint16_t port, uint8_t value)
+{
+    if (PortDevice* device = DeviceAt(port)) {
+        device->WritePort8(port, value);
+    }
+}
+
+void PortOut16(uint16_t port, uint16_t value)
+{
+    if (PortDevice* device = DeviceAt(port)) {
+        device->WritePort16(port, value);
+    }
+}
+
+uint8_t PortIn8(uint16_t port)
+{
+    PortDevice* device = DeviceAt(port);
+    return device ? device->ReadPort8(port) : 0xFF;
+}
+
+uint16_t PortIn16(uint16_t port)
+{
+    PortDevice* device = DeviceAt(port);
+    return device ? device->ReadPort16(port) : 0xFFFF;
+}
