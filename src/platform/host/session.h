@@ -2,6 +2,7 @@
 // recorder (offline). Used by the show's main and by yuletide-modplay.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct SessionOptions {
@@ -14,6 +15,7 @@ struct SessionOptions {
     int scale              = 0;     // 0: size the window from the display
     bool square_pixels     = false;
     double click_at_seconds = -1.0; // a left click at this machine time (< 0: none)
+    uint32_t (*ticks)()     = nullptr; // the player's tick count, for frames.tsv
 };
 
 // Offline when any of record_dir, video_file, wav_file is set.
@@ -22,8 +24,9 @@ bool SessionIsOffline(const SessionOptions& options);
 // when they cannot be had (no display, no ffmpeg, an unwritable folder).
 bool StartSession(const SessionOptions& options);
 // Closes audio first, then the window or the recording (finishing its files). Idempotent; also
-// run by the exit path of the run-time error report.
-void EndSession();
+// run by the exit path of the run-time error report. False when a recording could not be
+// finished (after one line on standard error).
+bool EndSession();
 // Lets `seconds` of machine time pass in the foreground (offline: runs the machine; live: sleeps),
 // pumping events. For programs without scenes, such as the module player.
 void SessionIdle(double seconds);

@@ -1,0 +1,108 @@
+#include "platform/host/live_audio.h"
+
+#include "platform/host/host_clock.h"
+#include "platform/machine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int RequestedRate   = 48000;
+constexpr int RequestedFrames = 512; // a power of two: about 10.7 ms at 48 kHz
+constexpr int MaxPull         = 1024;
+
+} // namespace
+
+LiveAudio::~LiveAudio()
+{
+    Stop();
+}
+
+void LiveAudio::Start(bool use_device)
+{
+    stopping_.store(false);
+    gf1_frames_.resize(2 * MaxPull);
+    if (use_device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec wanted{};
+        wanted.freq     = RequestedRate;
+        wanted.format   = AUDIO_F32SYS;
+        wanted.channels = 2;
+        wanted.samples  = RequestedFrames;
+        wanted.callback = DeviceCallback;
+        wanted.userdata = this;
+        SDL_AudioSpec got{};
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        if (device_ != 0) {
+            output_rate_hz_ = static_cast<uint32_t>(got.freq);
+            buffer_frames_  = got.samples;
+            resampler_      = std::make_unique<Resampler>(output_rate_hz_);
+            SDL_PauseAudioDevice(device_, 0);
+            return;
+        }
+    }
+    std::fprintf(stderr,
+                 "yuletide: no audio device (%s); playing silently\n",
+                 use_device ? SDL_GetError() : "disabled");
+    resampler_ = std::make_unique<Resampler>(output_rate_hz_);
+    stand_in_  = std::thread(&LiveAudio::RunStandIn, this);
+}
+
+void LiveAudio::Stop()
+{
+    stopping_.store(true);
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_); // waits for a running callback to return
+        device_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (stand_in_.joinable()) {
+        stand_in_.join();
+    }
+}
+
+void LiveAudio::DeviceCallback(void* self, uint8_t* stream, int bytes)
+{
+    auto* audio = static_cast<LiveAudio*>(self);
+    audio->Pull(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+void LiveAudio::Pull(float* stereo, int frames)
+{
+    size_t have = (pending_.size() - pending_start_) / 2;
+    while (have < static_cast<size_t>(frames) && !stopping_.load()) {
+        uint32_t rate = 0;
+        // Enough GF1 frames at the last rate for what is missing, plus one for the resampler's
+        // phase.
+        const uint64_t wanted =
+            (static_cast<uint64_t>(frames) - have) * input_rate_hz_ / output_rate_hz_ + 1;
+        const int pull     = static_cast<int>(std::min<uint64_t>(wanted, MaxPull));
+        const int rendered = MachineRenderAudio(gf1_frames_.data(), pull, rate);
+        if (pending_start_ > 0) {
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(pending_start_));
+            pending_start_ = 0;
+        }
+        resampler_->Convert(gf1_frames_.data(), rendered, rate, pending_);
+        input_rate_hz_ = rate;
+        have = pending_.size() / 2;
+    }
+    const size_t give = std::min(have, static_cast<size_t>(frames));
+    std::memcpy(stereo, pending_.data() + pending_start_, give * 2 * sizeof(float));
+    std::fill(stereo + 2 * give, stereo + 2 * frames, 0.0f);
+    pending_start_ += 2 * give;
+}
+
+void LiveAudio::RunStandIn()
+{
+    std::vector<float> discard(2 * static_cast<size_t>(buffer_frames_));
+    const uint64_t period_ns = 1000000000ull * static_cast<uint64_t>(buffer_frames_) / output_rate_hz_;
+    uint64_t deadline        = HostMonotonicNanoseconds();
+    while (!stopping_.load()) {
+        Pull(discard.data(), buffer_frames_);
+        deadline += period_ns;
+        HostSleepUntil(deadline, &stopping_);
+    }
+}

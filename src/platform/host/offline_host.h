@@ -1,0 +1,46 @@
+// The offline front end: --record DIR, --video FILE, --wav FILE.
+#pragma once
+
+#include "platform/host/resampler.h"
+#include "platform/host/video_encoder.h"
+#include "platform/host/wav_writer.h"
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OfflineHost final : public MachineHost {
+public:
+    // `ticks` reads the player's tick count for frames.tsv (may be null).
+    OfflineHost(std::string record_dir,
+                std::string video_file,
+                std::string wav_file,
+                uint32_t (*ticks)());
+    ~OfflineHost() override;
+
+    // Creates the folder and files; false after one line on standard error.
+    bool Open();
+    // Finishes every file; false if any could not be written.
+    bool Close();
+
+    void VideoModeChanged(uint8_t mode) override;
+    void Retrace(uint64_t number, MachineTime time, const uint8_t* pixels, const uint8_t* dac) override;
+    void AudioFrames(const float* stereo, int frames, uint32_t rate_hz) override;
+
+private:
+    std::string record_dir_;
+    std::string video_file_;
+    std::string wav_file_;
+    uint32_t (*ticks_)();
+    bool graphics_      = false;
+    uint64_t frames_    = 0;
+    bool failed_        = false;
+    bool open_          = false;
+    std::FILE* tsv_     = nullptr;
+    std::vector<std::unique_ptr<WavWriter>> wavs_;
+    std::unique_ptr<VideoEncoder> video_;
+    Resampler resampler_{48000};
+    std::vector<float> resampled_;
+};

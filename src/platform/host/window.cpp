@@ -1,0 +1,192 @@
+#include "platform/host/window.h"
+
+#include "platform/host/png_writer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int FrameWidth  = 320;
+constexpr int FrameHeight = 200;
+
+} // namespace
+
+Window::Window(const WindowOptions& options) : options_(options) {}
+
+Window::~Window()
+{
+    Close();
+}
+
+bool Window::Open()
+{
+    const int aspect_height = options_.square_pixels ? 200 : 240;
+    int width               = 0;
+    int height              = 0;
+    if (options_.scale > 0) {
+        width  = FrameWidth * options_.scale;
+        height = aspect_height * options_.scale;
+    } else {
+        // The largest whole multiple of 320 x 240 that fits in 85% of the usable area.
+        SDL_Rect usable{0, 0, 1280, 960};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const int fit = std::max(1,
+                                 std::min(usable.w * 85 / 100 / FrameWidth,
+                                          usable.h * 85 / 100 / aspect_height));
+        width         = FrameWidth * fit;
+        height        = aspect_height * fit;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow("yuletide",
+                               SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED,
+                               width,
+                               height,
+                               flags);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ == nullptr) {
+            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        }
+    }
+    if (renderer_ != nullptr) {
+        frame_ = SDL_CreateTexture(renderer_,
+                                   SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING,
+                                   FrameWidth,
+                                   FrameHeight);
+    }
+    if (frame_ == nullptr) {
+        std::fprintf(stderr, "yuletide: cannot open a window: %s\n", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    fullscreen_ = options_.fullscreen;
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    FitPrescale();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+void Window::Close()
+{
+    if (prescaled_ != nullptr) {
+        SDL_DestroyTexture(prescaled_);
+    }
+    if (frame_ != nullptr) {
+        SDL_DestroyTexture(frame_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    prescaled_ = nullptr;
+    frame_     = nullptr;
+    renderer_  = nullptr;
+    window_    = nullptr;
+    prescale_  = 0;
+}
+
+void Window::FitPrescale()
+{
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    const int aspect_height = options_.square_pixels ? 200 : 240;
+    // The smallest whole multiple that covers the output in both directions; the linear pass
+    // then only ever shrinks, which keeps edges sharp.
+    const int wanted = std::clamp(std::max((output_w + FrameWidth - 1) / FrameWidth,
+                                           (output_h * 200 / aspect_height + FrameHeight - 1) /
+                                               FrameHeight),
+                                  1,
+                                  8);
+    if (wanted == prescale_ && prescaled_ != nullptr) {
+        return;
+    }
+    if (prescaled_ != nullptr) {
+        SDL_DestroyTexture(prescaled_);
+    }
+    prescaled_ = SDL_CreateTexture(renderer_,
+                                   SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_TARGET,
+                                   FrameWidth * wanted,
+                                   FrameHeight * wanted);
+    if (prescaled_ != nullptr) {
+        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    }
+    prescale_ = wanted;
+}
+
+void Window::Resized()
+{
+    if (renderer_ != nullptr) {
+        FitPrescale();
+    }
+}
+
+void Window::ToggleFullscreen()
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    Resized();
+}
+
+void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
+{
+    if (window_ == nullptr) {
+        return;
+    }
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | (uint32_t{WidenDacComponent(dac_palette[i * 3])} << 16) |
+                     (uint32_t{WidenDacComponent(dac_palette[i * 3 + 1])} << 8) |
+                     WidenDacComponent(dac_palette[i * 3 + 2]);
+    }
+    for (int i = 0; i < FrameWidth * FrameHeight; ++i) {
+        argb_[i] = colours[pixels[i]];
+    }
+    SDL_UpdateTexture(frame_, nullptr, argb_, FrameWidth * 4);
+    DrawScaled();
+}
+
+void Window::DrawScaled()
+{
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    const double aspect = options_.square_pixels ? 320.0 / 200.0 : 4.0 / 3.0;
+    int w               = output_w;
+    int h               = static_cast<int>(std::lround(w / aspect));
+    if (h > output_h) {
+        h = output_h;
+        w = static_cast<int>(std::lround(h * aspect));
+    }
+    const SDL_Rect target{(output_w - w) / 2, (output_h - h) / 2, w, h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, prescaled_, nullptr, &target);
+    } else {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, frame_, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer_);
+}

@@ -1,0 +1,29 @@
+# Sourced by ./run and ./check: installs the Debian packages that are missing.
+# Usage: ensure_packages PACKAGE...
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building and running the show needs.
+RUN_PACKAGES=(g++ make cmake ninja-build pkg-config ca-certificates
+              libsdl2-dev libspeexdsp-dev libpng-dev)
+# What the tests, benchmarks, sanitizer and fuzz builds and the peer players need on top.
+CHECK_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
+                libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git)
