@@ -1,0 +1,70 @@
+#include "show_runner.h"
+
+#include "codecs/pcx_writer.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WritePicture(const fs::path& path, int seed)
+{
+    std::vector<uint8_t> pixels(320 * 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            // A lit block on black, for the snow to settle on.
+            const bool block = x >= 100 && x < 220 && y >= 120 && y < 140;
+            pixels[static_cast<size_t>(y * 320 + x)] = block ? static_cast<uint8_t>(40 + seed) : 0;
+        }
+    }
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 256; ++i) {
+        palette[static_cast<size_t>(i * 3)]     = static_cast<uint8_t>(i);
+        palette[static_cast<size_t>(i * 3 + 1)] = static_cast<uint8_t>((i * 3 + seed * 40) % 256);
+        palette[static_cast<size_t>(i * 3 + 2)] = static_cast<uint8_t>(255 - i);
+    }
+    const std::vector<uint8_t> file = EncodePcx(pixels.data(), 320, 200, palette.data());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+} // namespace
+
+fs::path MakeShowFolder(const std::string& name)
+{
+    const fs::path folder = fs::temp_directory_path() / ("yuletide_test_" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const char* pictures[] = {"1apple0.pcx", "1apple1.pcx", "kv8logo.pcx", "tavin.pcx"};
+    for (int i = 0; i < 4; ++i) {
+        WritePicture(folder / pictures[i], i);
+    }
+    return folder;
+}
+
+ShowRun RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
+{
+    const fs::path out = folder / "stdout.txt";
+    const fs::path err = folder / "stderr.txt";
+    const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
+                                YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    ShowRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out       = ReadFile(out);
+    run.err       = ReadFile(err);
+    return run;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

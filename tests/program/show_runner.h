@@ -1,0 +1,21 @@
+// Runs the yuletide program the way a user would, in a folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ShowRun {
+    int exit_code = -1;
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// A fresh folder under the system's temporary folder, holding fixture pictures for the five
+// asset names (without the module unless `with_module`), made with the project's PCX writer.
+std::filesystem::path MakeShowFolder(const std::string& name);
+// Runs the program in `folder` with `arguments` and `environment` ("NAME=value" words put in front).
+ShowRun RunShow(const std::filesystem::path& folder,
+                const std::string& arguments,
+                const std::string& environment = "");
+std::string ReadFile(const std::filesystem::path& path);
