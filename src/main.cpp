@@ -72,7 +72,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(arg, "--scale") == 0) {
             if (!has_next || !ParseNumber(argv[i + 1], number) || number < 1 || number > 16 ||
                 number != static_cast<int>(number)) {
-                return BadUsage("--scale needs a whole number from 1 to 16, not", has_next ? argv[i + 1] : "");
+                return BadUsage("--scale needs a whole number from 1 to 16, not",
+                                has_next ? argv[i + 1] : "");
             }
             options.scale = static_cast<int>(number);
             ++i;

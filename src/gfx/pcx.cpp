@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int32_t HeaderBytes  = 128;
-constexpr int32_t PaletteBytes = 768;
+constexpr int32_t HeaderBytes    = 128;
+constexpr int32_t PaletteBytes   = 768;
 constexpr int MissingPictureExit = 2;
 
 } // namespace
@@ -41,7 +41,8 @@ void DecodePcxPicture(const uint8_t* file, int32_t size, ScreenBuffer destinatio
         }
     }
     for (int32_t i = 0; i < PaletteBytes; ++i) {
-        palette[static_cast<size_t>(i)] = static_cast<uint8_t>(byte_at(size - PaletteBytes + i) >> 2);
+        palette[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(byte_at(size - PaletteBytes + i) >> 2);
     }
 }
 

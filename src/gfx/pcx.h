@@ -16,4 +16,7 @@ void LoadPcxPicture(std::string_view name,
 
 // The decoding step on bytes already in memory: the pixel stream from byte 128 into the 64,000
 // destination pixels, the palette from the last 768 bytes. Missing bytes read as 0.
-void DecodePcxPicture(const uint8_t* file, int32_t size, ScreenBuffer destination, Palette& palette);
+void DecodePcxPicture(const uint8_t* file,
+                      int32_t size,
+                      ScreenBuffer destination,
+                      Palette& palette);

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-ScreenBuffer WorkScreen         = nullptr;
-ScreenBuffer BackdropScreen     = nullptr;
-const ScreenBuffer VgaScreen    = VgaMemory();
+ScreenBuffer WorkScreen      = nullptr;
+ScreenBuffer BackdropScreen  = nullptr;
+const ScreenBuffer VgaScreen = VgaMemory();
 
 void AllocateScreens()
 {

@@ -46,7 +46,8 @@ void DrawText(int16_t x, int16_t y, std::string_view text, uint8_t colour, Scree
     }
 }
 
-void DrawShadowText(int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target)
+void DrawShadowText(
+    int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target)
 {
     const int16_t left = ResolveX(x, text);
     DrawText(left, static_cast<int16_t>(y + 1), text, 0, target);

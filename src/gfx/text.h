@@ -17,4 +17,5 @@ void LoadRomFont();
 // Draws the set pixels of each glyph of `text` (code page 437 bytes), 8 pixels apart, from (x, y).
 void DrawText(int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target);
 // The text with a one-pixel drop shadow in colour 0 below it.
-void DrawShadowText(int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target);
+void DrawShadowText(
+    int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target);

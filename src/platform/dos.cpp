@@ -13,7 +13,7 @@ constexpr int MaxHandles = 20; // DOS's default FILES=20
 struct DosState {
     std::array<std::FILE*, MaxHandles> files{};
     size_t allocation_limit = 0;
-    void (*exit_hook)()    = nullptr;
+    void (*exit_hook)()     = nullptr;
 };
 
 DosState dos;
@@ -37,7 +37,7 @@ int DosOpenRead(const std::string& name, int& handle)
 {
     for (int i = 0; i < MaxHandles; ++i) {
         if (dos.files[static_cast<size_t>(i)] == nullptr) {
-            errno          = 0;
+            errno           = 0;
             std::FILE* file = std::fopen(name.c_str(), "rb");
             if (file == nullptr) {
                 return LastError();
@@ -85,7 +85,7 @@ int DosRead(int handle, void* buffer, int32_t bytes, int32_t& read)
     if (file == nullptr) {
         return EBADF;
     }
-    errno        = 0;
+    errno            = 0;
     const size_t got = bytes > 0 ? std::fread(buffer, 1, static_cast<size_t>(bytes), file) : 0;
     read             = static_cast<int32_t>(got);
     return std::ferror(file) ? LastError() : 0;
@@ -98,7 +98,7 @@ int DosClose(int handle)
         return EBADF;
     }
     dos.files[static_cast<size_t>(handle)] = nullptr;
-    errno = 0;
+    errno                                  = 0;
     return std::fclose(file) == 0 ? 0 : LastError();
 }
 

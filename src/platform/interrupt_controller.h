@@ -7,7 +7,7 @@
 // The 8259 as far as the program uses it: a non-specific end-of-interrupt (20h to port 20h) ends
 // the interrupt in service, which lets the next IRQ0 through.
 class Pic final : public PortDevice {
-public:
+  public:
     bool ClaimsPort(uint16_t port) const override;
     void WritePort8(uint16_t port, uint8_t value) override;
     uint8_t ReadPort8(uint16_t port) override;
@@ -17,13 +17,13 @@ public:
 // under it. Does nothing when the calling thread already holds the lock (its own CLI, or a
 // handler that called back into the timeline).
 class InterruptLockScope {
-public:
+  public:
     InterruptLockScope();
     ~InterruptLockScope();
     InterruptLockScope(const InterruptLockScope&)            = delete;
     InterruptLockScope& operator=(const InterruptLockScope&) = delete;
 
-private:
+  private:
     bool locked_ = false;
 };
 

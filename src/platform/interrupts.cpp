@@ -12,18 +12,18 @@ namespace {
 void BiosClockHandler();
 
 struct InterruptState {
-    std::mutex lock;                                        // CLI on one thread, IRQ0 on another
+    std::mutex lock;                                          // CLI on one thread, IRQ0 on another
     std::array<std::atomic<InterruptHandler>, 256> vectors{}; // the real-mode vector table
-    bool irq0_in_service = false;                           // set on delivery, cleared by EOI
-    bool irq0_pending    = false;                           // raised while blocked
+    bool irq0_in_service = false;                             // set on delivery, cleared by EOI
+    bool irq0_pending    = false;                             // raised while blocked
     std::atomic<uint32_t> time_of_day{0};
 };
 
 InterruptState state;
 
-thread_local bool holds_lock       = false; // this thread owns state.lock
-thread_local bool interrupts_off   = false; // this thread executed CLI (foreground)
-thread_local int interrupt_depth   = 0;     // this thread runs a handler
+thread_local bool holds_lock     = false; // this thread owns state.lock
+thread_local bool interrupts_off = false; // this thread executed CLI (foreground)
+thread_local int interrupt_depth = 0;     // this thread runs a handler
 
 void BiosClockHandler()
 {

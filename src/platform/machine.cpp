@@ -25,9 +25,9 @@ constexpr int RenderChunk          = 512;
 MachineHost null_host;
 
 struct Timeline {
-    MachineMode mode   = MachineMode::Offline;
-    MachineHost* host  = &null_host;
-    bool powered       = false;
+    MachineMode mode  = MachineMode::Offline;
+    MachineHost* host = &null_host;
+    bool powered      = false;
     // The audio clock (offline: the machine clock too): the time of the next GF1 frame, and of
     // the next IRQ0.
     MachineTime next_frame = 0;
@@ -49,17 +49,17 @@ std::atomic<bool> quit_requested{false};
 // Start of retrace k (k >= 1): k frames of 800 x 449 dots.
 MachineTime RetraceStart(uint64_t k)
 {
-    const unsigned __int128 units = static_cast<unsigned __int128>(k) * MachineUnitsPerSecond *
-                                    DotsPerFrame / DotClockHz;
+    const unsigned __int128 units =
+        static_cast<unsigned __int128>(k) * MachineUnitsPerSecond * DotsPerFrame / DotClockHz;
     return static_cast<MachineTime>(units);
 }
 
 // The last retrace that has begun at `time` (0 before the first).
 uint64_t RetraceIndexAt(MachineTime time)
 {
-    uint64_t k = static_cast<uint64_t>(static_cast<unsigned __int128>(time) * DotClockHz /
-                                       (static_cast<unsigned __int128>(MachineUnitsPerSecond) *
-                                        DotsPerFrame));
+    uint64_t k = static_cast<uint64_t>(
+        static_cast<unsigned __int128>(time) * DotClockHz /
+        (static_cast<unsigned __int128>(MachineUnitsPerSecond) * DotsPerFrame));
     while (RetraceStart(k + 1) <= time) {
         ++k;
     }
@@ -138,9 +138,9 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
         }
         if (timeline.next_frame < event_at) {
             const MachineTime due = (event_at - timeline.next_frame + period - 1) / period;
-            const int n = static_cast<int>(std::min<MachineTime>(
+            const int n           = static_cast<int>(std::min<MachineTime>(
                 {due, static_cast<MachineTime>(max_frames - rendered), RenderChunk}));
-            float* target = out != nullptr ? out + 2 * rendered : timeline.chunk.data();
+            float* target         = out != nullptr ? out + 2 * rendered : timeline.chunk.data();
             MachineGf1().Render(target, n);
             if (out == nullptr) {
                 timeline.host->AudioFrames(target, n, MachineGf1().OutputRateHz());
@@ -253,8 +253,9 @@ double MachineSeconds(MachineTime time)
 
 MachineTime MachineTimeFromSeconds(double seconds)
 {
-    return seconds <= 0 ? 0
-                        : static_cast<MachineTime>(seconds * static_cast<double>(MachineUnitsPerSecond));
+    return seconds <= 0
+               ? 0
+               : static_cast<MachineTime>(seconds * static_cast<double>(MachineUnitsPerSecond));
 }
 
 void ForegroundWaitUntil(MachineTime time)
@@ -264,9 +265,10 @@ void ForegroundWaitUntil(MachineTime time)
         return;
     }
     if (!MachineQuitRequested() && ForegroundNow() < time) {
-        const unsigned __int128 ns = static_cast<unsigned __int128>(time) * 1000000000u /
-                                     MachineUnitsPerSecond;
-        timeline.host->SleepUntilNanoseconds(timeline.live_start_ns + static_cast<uint64_t>(ns) + 1);
+        const unsigned __int128 ns =
+            static_cast<unsigned __int128>(time) * 1000000000u / MachineUnitsPerSecond;
+        timeline.host->SleepUntilNanoseconds(timeline.live_start_ns + static_cast<uint64_t>(ns) +
+                                             1);
     }
     ShowDueRetracesLive();
 }

@@ -26,7 +26,7 @@ enum class MachineMode { Offline, Live };
 // What the emulated PC hands to the host and asks of it. The host front ends implement it; the
 // default does nothing (a headless machine for tests).
 class MachineHost {
-public:
+  public:
     virtual ~MachineHost() = default;
     // INT 10h set mode: 13h opens the display, 03h closes it.
     virtual void VideoModeChanged(uint8_t) {}
@@ -38,7 +38,10 @@ public:
     // Offline only: GF1 output frames, left/right interleaved, in time order.
     virtual void AudioFrames(const float*, int, uint32_t) {}
     // Live only: the host's monotonic clock and an absolute sleep.
-    virtual uint64_t MonotonicNanoseconds() { return 0; }
+    virtual uint64_t MonotonicNanoseconds()
+    {
+        return 0;
+    }
     virtual void SleepUntilNanoseconds(uint64_t) {}
 };
 

@@ -18,7 +18,7 @@ void Pit::WritePort8(uint16_t port, uint8_t value)
         expect_high_byte_ = true;
         return;
     }
-    expect_high_byte_       = false;
+    expect_high_byte_      = false;
     const uint32_t divisor = static_cast<uint32_t>(low_byte_) | (static_cast<uint32_t>(value) << 8);
     period_.store(divisor == 0 ? 65536 : divisor, std::memory_order_relaxed);
     loads_.fetch_add(1, std::memory_order_release);

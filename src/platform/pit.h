@@ -12,7 +12,7 @@
 constexpr uint32_t PitInputHz = 1193182;
 
 class Pit final : public PortDevice {
-public:
+  public:
     bool ClaimsPort(uint16_t port) const override;
     void WritePort8(uint16_t port, uint8_t value) override;
     uint8_t ReadPort8(uint16_t port) override;
@@ -23,7 +23,7 @@ public:
     uint32_t LoadCount() const;
     void Reset();
 
-private:
+  private:
     std::atomic<uint32_t> period_{65536};
     std::atomic<uint32_t> loads_{0};
     uint8_t low_byte_      = 0;

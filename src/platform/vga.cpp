@@ -10,10 +10,22 @@ alignas(16) uint8_t video_memory[VgaMemoryBytes];
 
 // The first 16 entries: the EGA colours as the BIOS loads them for mode 13h.
 constexpr uint8_t EgaColours[16][3] = {
-    { 0,  0,  0}, { 0,  0, 42}, { 0, 42,  0}, { 0, 42, 42},
-    {42,  0,  0}, {42,  0, 42}, {42, 21,  0}, {42, 42, 42},
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    { 0,  0,  0},
+    { 0,  0, 42},
+    { 0, 42,  0},
+    { 0, 42, 42},
+    {42,  0,  0},
+    {42,  0, 42},
+    {42, 21,  0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
 };
 
 // Greys 16..31.
@@ -21,9 +33,13 @@ constexpr uint8_t GreyLevels[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40,
 
 // Entries 32..247: 24 hues around the colour wheel (blue, magenta, red, yellow, green, cyan and
 // back), for three saturations at three intensities, as the BIOS lays out its default palette.
-constexpr uint8_t RingHigh[3]       = {63, 28, 16};
-constexpr uint8_t RingLow[3][3]     = {{0, 31, 45}, {0, 14, 20}, {0, 8, 11}}; // [intensity][ring]
-constexpr int RingHueSteps          = 24;
+constexpr uint8_t RingHigh[3]   = {63, 28, 16};
+constexpr uint8_t RingLow[3][3] = {
+    {0, 31, 45},
+    {0, 14, 20},
+    {0,  8, 11}
+}; // [intensity][ring]
+constexpr int RingHueSteps = 24;
 
 uint8_t RingComponent(int hue, int offset, uint8_t low, uint8_t high)
 {
@@ -52,7 +68,7 @@ void VgaDac::WritePort8(uint16_t port, uint8_t value)
     case 0x3C8: write_position_ = value * 3; break;
     case 0x3C9:
         components_[static_cast<size_t>(write_position_)] = value & 0x3F; // a 6-bit DAC
-        write_position_ = (write_position_ + 1) % 768;
+        write_position_                                   = (write_position_ + 1) % 768;
         break;
     }
 }

@@ -15,7 +15,7 @@ uint8_t* VgaMemory();
 // 256 entries of three 6-bit components. Writing an index to 3C8h (or 3C7h for reading) selects the
 // entry; every third access to 3C9h moves the index to the next entry by itself.
 class VgaDac final : public PortDevice {
-public:
+  public:
     bool ClaimsPort(uint16_t port) const override;
     void WritePort8(uint16_t port, uint8_t value) override;
     uint8_t ReadPort8(uint16_t port) override;
@@ -23,9 +23,12 @@ public:
     // The mode's default palette (16 EGA colours, 16 greys, hue rings, black).
     void LoadDefaultPalette();
     // The 768 components as they stand now.
-    const std::array<uint8_t, 768>& Components() const { return components_; }
+    const std::array<uint8_t, 768>& Components() const
+    {
+        return components_;
+    }
 
-private:
+  private:
     std::array<uint8_t, 768> components_{};
     int write_position_ = 0; // entry * 3 + component
     int read_position_  = 0;
@@ -35,7 +38,7 @@ private:
 // has passed) waits for the next edge and returns the value after it: a polling loop observes
 // exactly the sequence of values it would see on the card, without spinning.
 class VgaInputStatus final : public PortDevice {
-public:
+  public:
     bool ClaimsPort(uint16_t port) const override;
     void WritePort8(uint16_t, uint8_t) override {}
     uint8_t ReadPort8(uint16_t port) override;

@@ -12,12 +12,12 @@ TEST_F(SceneOverTest, MarksAreStrictFullWidthComparisons)
         bool over;
     };
     const Case cases[] = {
-        {25000, ScrollerMark, false},
-        {25001, ScrollerMark, true},
-        {71000, ClosingMark, false}, // above 65535: the comparison is 32-bit
-        {71001, ClosingMark, true},
-        {65536 + 1000, ScrollerMark, true},
-        {0, PauseMark, false},
+        {       25000, ScrollerMark, false},
+        {       25001, ScrollerMark,  true},
+        {       71000,  ClosingMark, false}, // above 65535: the comparison is 32-bit
+        {       71001,  ClosingMark,  true},
+        {65536 + 1000, ScrollerMark,  true},
+        {           0,    PauseMark, false},
     };
     for (const Case& c : cases) {
         PlayerTicks.store(c.ticks);

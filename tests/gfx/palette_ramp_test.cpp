@@ -19,7 +19,7 @@ Rgb Entry(int index)
 } // namespace
 
 class RampPaletteTest : public MachineFixture {
-protected:
+  protected:
     void SetUp() override
     {
         allocate_screens_ = false;
@@ -40,15 +40,15 @@ TEST_F(RampPaletteTest, TheScrollersTwoRamps)
         Rgb colour;
     };
     const Case cases[] = {
-        {  0, {  0,  0,  0}},
-        {  1, {  0,  0,  0}},
-        { 80, { 12, 12, 17}}, // running values just above 11.5 and 16.5
-        {160, { 23, 23, 33}},
-        {161, { 23, 23, 33}},
-        {162, { 24, 24, 34}},
-        {253, { 52, 52, 62}},
-        {254, { 53, 53, 63}},
-        {255, { 53, 53, 63}},
+        {  0,    {0, 0, 0}},
+        {  1,    {0, 0, 0}},
+        { 80, {12, 12, 17}}, // running values just above 11.5 and 16.5
+        {160, {23, 23, 33}},
+        {161, {23, 23, 33}},
+        {162, {24, 24, 34}},
+        {253, {52, 52, 62}},
+        {254, {53, 53, 63}},
+        {255, {53, 53, 63}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Entry(c.entry), c.colour) << "entry " << c.entry;

@@ -1,13 +1,12 @@
-#include "gfx/pcx.h"
 #include "codecs/pcx_writer.h"
+#include "gfx/pcx.h"
 #include "support/machine_fixture.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -38,7 +37,8 @@ Decoded Decode(const std::vector<uint8_t>& file)
     Decoded out;
     // An exact-size copy, so AddressSanitizer sees any read past the file's end.
     std::vector<uint8_t> bytes(file);
-    DecodePcxPicture(bytes.data(), static_cast<int32_t>(bytes.size()), out.pixels.data(), out.palette);
+    DecodePcxPicture(
+        bytes.data(), static_cast<int32_t>(bytes.size()), out.pixels.data(), out.palette);
     return out;
 }
 
@@ -81,10 +81,10 @@ TEST(DecodePcxPicture, RunOfCountZeroEatsItsValue)
 TEST(DecodePcxPicture, PaletteComponentsDropTwoBits)
 {
     std::vector<uint8_t> tail(768, 0);
-    tail[0] = 255;
-    tail[1] = 252;
-    tail[2] = 4;
-    tail[3] = 3;
+    tail[0]         = 255;
+    tail[1]         = 252;
+    tail[2]         = 4;
+    tail[3]         = 3;
     const Decoded d = Decode(PictureFile({0xC0, 0}, tail));
     EXPECT_EQ(d.palette[0], 63);
     EXPECT_EQ(d.palette[1], 63);
@@ -99,7 +99,8 @@ TEST(DecodePcxPicture, StreamThatRunsOutLeavesZeros)
     EXPECT_EQ(d.pixels[0], 5);
     EXPECT_EQ(d.pixels[1], 6);
     EXPECT_EQ(d.pixels[2], 6);
-    EXPECT_TRUE(std::all_of(d.pixels.begin() + 3, d.pixels.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(d.pixels.begin() + 3, d.pixels.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(DecodePcxPicture, ShortFilesGiveZerosWhereBytesAreMissing)
@@ -162,7 +163,8 @@ TEST_F(LoadPcxPictureTest, ReadOnlyPictureLoads)
     const std::vector<uint8_t> file = EncodePcx(pixels.data(), 320, 200, rgb.data());
     const auto path = std::filesystem::temp_directory_path() / "yuletide_readonly.pcx";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     Palette palette{};
     LoadPcxPicture(path.string(), WorkScreen, BackdropScreen, palette);

@@ -19,7 +19,9 @@ Box Extent(ScreenBuffer screen, uint8_t colour)
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
             if (screen[y * ScreenWidth + x] == colour) {
-                box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
+                box = {std::min(box.left, x),
+                       std::max(box.right, x),
+                       std::min(box.top, y),
                        std::max(box.bottom, y)};
             }
         }
@@ -30,7 +32,7 @@ Box Extent(ScreenBuffer screen, uint8_t colour)
 } // namespace
 
 class TextTest : public MachineFixture {
-protected:
+  protected:
     void SetUp() override
     {
         MachineFixture::SetUp();
@@ -62,9 +64,9 @@ TEST_F(TextTest, ShadowIsOneRowBelowAndNeverOverAStroke)
     }
     EXPECT_EQ(WorkScreen[51 * ScreenWidth + 102], 255); // stroke below a gap: no shadow shows
     EXPECT_EQ(WorkScreen[58 * ScreenWidth + 100], 7);   // row 7 of 'M' is empty, so no shadow
-    EXPECT_EQ(WorkScreen[57 * ScreenWidth + 100], 0); // below row 6 of 'M', where row 7 is empty
-    DrawShadowText(100, 80, "\xDC", 255, WorkScreen); // lower half block: rows 4..7 full
-    EXPECT_EQ(WorkScreen[88 * ScreenWidth + 100], 0);  // its shadow row
+    EXPECT_EQ(WorkScreen[57 * ScreenWidth + 100], 0);   // below row 6 of 'M', where row 7 is empty
+    DrawShadowText(100, 80, "\xDC", 255, WorkScreen);   // lower half block: rows 4..7 full
+    EXPECT_EQ(WorkScreen[88 * ScreenWidth + 100], 0);   // its shadow row
 }
 
 TEST_F(TextTest, CentredStrings)

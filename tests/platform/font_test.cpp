@@ -1,10 +1,9 @@
 #include "platform/bios.h"
 #include "platform/font.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <vector>
 

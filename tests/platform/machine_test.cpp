@@ -28,7 +28,7 @@ void SetPitDivisor(uint16_t divisor)
 
 // A host that remembers when each retrace was shown.
 class RetraceLog final : public MachineHost {
-public:
+  public:
     void Retrace(uint64_t number, MachineTime time, const uint8_t*, const uint8_t*) override
     {
         numbers.push_back(number);
@@ -41,7 +41,7 @@ public:
 } // namespace
 
 class MachineTest : public MachineFixture {
-protected:
+  protected:
     void SetUp() override
     {
         allocate_screens_ = false;
@@ -117,7 +117,7 @@ TEST_F(MachineTest, PollsInATightLoopLetOneMillisecondPass)
 TEST_F(MachineTest, ScheduledClickIsReportedOnceAtItsTime)
 {
     ScheduleLeftClick(MachineTimeFromSeconds(0.5));
-    int presses = 0;
+    int presses       = 0;
     MachineTime first = 0;
     for (int i = 0; i < 1000; ++i) {
         if (MouseButtonBits() & 1) {

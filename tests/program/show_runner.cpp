@@ -17,7 +17,7 @@ void WritePicture(const fs::path& path, int seed)
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             // A lit block on black, for the snow to settle on.
-            const bool block = x >= 100 && x < 220 && y >= 120 && y < 140;
+            const bool block                         = x >= 100 && x < 220 && y >= 120 && y < 140;
             pixels[static_cast<size_t>(y * 320 + x)] = block ? static_cast<uint8_t>(40 + seed) : 0;
         }
     }
@@ -29,7 +29,8 @@ void WritePicture(const fs::path& path, int seed)
     }
     const std::vector<uint8_t> file = EncodePcx(pixels.data(), 320, 200, palette.data());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 } // namespace
@@ -46,10 +47,11 @@ fs::path MakeShowFolder(const std::string& name)
     return folder;
 }
 
-ShowRun RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
+ShowRun
+RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
 {
-    const fs::path out = folder / "stdout.txt";
-    const fs::path err = folder / "stderr.txt";
+    const fs::path out        = folder / "stdout.txt";
+    const fs::path err        = folder / "stderr.txt";
     const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
                                 YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";

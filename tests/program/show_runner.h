@@ -14,7 +14,8 @@ struct ShowRun {
 // A fresh folder under the system's temporary folder, holding fixture pictures for the five
 // asset names (without the module unless `with_module`), made with the project's PCX writer.
 std::filesystem::path MakeShowFolder(const std::string& name);
-// Runs the program in `folder` with `arguments` and `environment` ("NAME=value" words put in front).
+// Runs the program in `folder` with `arguments` and `environment` ("NAME=value" words put in
+// front).
 ShowRun RunShow(const std::filesystem::path& folder,
                 const std::string& arguments,
                 const std::string& environment = "");

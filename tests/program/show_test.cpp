@@ -1,9 +1,8 @@
 #include "show_runner.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -78,8 +77,8 @@ TEST(Show, MissingPictureExitsWithTwoNamingIt)
 TEST(Show, BadOptionsExitWith64)
 {
     const fs::path folder = MakeShowFolder("options");
-    for (const char* arguments : {"--frobnicate", "--scale", "--scale 0", "--scale x",
-                                  "--click-at -1", "--record"}) {
+    for (const char* arguments :
+         {"--frobnicate", "--scale", "--scale 0", "--scale x", "--click-at -1", "--record"}) {
         const ShowRun run = RunShow(folder, arguments);
         EXPECT_EQ(run.exit_code, 64) << arguments;
         EXPECT_EQ(CountLines(run.err), 1) << arguments << ": " << run.err;
@@ -100,8 +99,7 @@ TEST(Show, HelpAndVersion)
 TEST(Show, NoDisplaySuggestsOfflineRendering)
 {
     const fs::path folder = MakeShowFolder("nodisplay");
-    const ShowRun run =
-        RunShow(folder, "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    const ShowRun run = RunShow(folder, "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(CountLines(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("--record"), std::string::npos);

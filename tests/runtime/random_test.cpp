@@ -2,7 +2,6 @@
 #include "runtime/run_error.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 TEST(Random, FirstValuesOfOneHundred)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 class MachineFixture : public ::testing::Test {
-protected:
+  protected:
     // Powers the machine on (offline, no host), resets Random, PlayerTicks, StopRequested and the
     // channels' FlashLevel, and allocates the screens if `screens`.
     void SetUp() override;

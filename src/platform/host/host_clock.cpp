@@ -31,8 +31,8 @@ void HostSleepUntil(uint64_t deadline_ns, const std::atomic<bool>* cancel)
         }
         const uint64_t until = std::min(deadline_ns, now + CancelCheckNs);
         timespec at{};
-        at.tv_sec  = static_cast<time_t>(until / NanosecondsPerSecond);
-        at.tv_nsec = static_cast<long>(until % NanosecondsPerSecond);
+        at.tv_sec        = static_cast<time_t>(until / NanosecondsPerSecond);
+        at.tv_nsec       = static_cast<long>(until % NanosecondsPerSecond);
         const int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
         if (result != 0 && result != EINTR) {
             return;

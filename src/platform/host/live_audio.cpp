@@ -4,7 +4,6 @@
 #include "platform/machine.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -87,7 +86,7 @@ void LiveAudio::Pull(float* stereo, int frames)
         }
         resampler_->Convert(gf1_frames_.data(), rendered, rate, pending_);
         input_rate_hz_ = rate;
-        have = pending_.size() / 2;
+        have           = pending_.size() / 2;
     }
     const size_t give = std::min(have, static_cast<size_t>(frames));
     std::memcpy(stereo, pending_.data() + pending_start_, give * 2 * sizeof(float));
@@ -98,8 +97,9 @@ void LiveAudio::Pull(float* stereo, int frames)
 void LiveAudio::RunStandIn()
 {
     std::vector<float> discard(2 * static_cast<size_t>(buffer_frames_));
-    const uint64_t period_ns = 1000000000ull * static_cast<uint64_t>(buffer_frames_) / output_rate_hz_;
-    uint64_t deadline        = HostMonotonicNanoseconds();
+    const uint64_t period_ns =
+        1000000000ull * static_cast<uint64_t>(buffer_frames_) / output_rate_hz_;
+    uint64_t deadline = HostMonotonicNanoseconds();
     while (!stopping_.load()) {
         Pull(discard.data(), buffer_frames_);
         deadline += period_ns;

@@ -14,7 +14,7 @@
 #include <vector>
 
 class LiveAudio {
-public:
+  public:
     LiveAudio() = default;
     ~LiveAudio();
     LiveAudio(const LiveAudio&)            = delete;
@@ -25,7 +25,7 @@ public:
     // Stops pulling; no IRQ0 is delivered afterwards.
     void Stop();
 
-private:
+  private:
     static void DeviceCallback(void* self, uint8_t* stream, int bytes);
     void Pull(float* stereo, int frames);
     void RunStandIn();

@@ -10,12 +10,9 @@ OfflineHost::OfflineHost(std::string record_dir,
                          std::string video_file,
                          std::string wav_file,
                          uint32_t (*ticks)())
-    : record_dir_(std::move(record_dir)),
-      video_file_(std::move(video_file)),
-      wav_file_(std::move(wav_file)),
-      ticks_(ticks)
-{
-}
+    : record_dir_(std::move(record_dir)), video_file_(std::move(video_file)),
+      wav_file_(std::move(wav_file)), ticks_(ticks)
+{}
 
 OfflineHost::~OfflineHost()
 {

@@ -12,7 +12,7 @@
 #include <vector>
 
 class OfflineHost final : public MachineHost {
-public:
+  public:
     // `ticks` reads the player's tick count for frames.tsv (may be null).
     OfflineHost(std::string record_dir,
                 std::string video_file,
@@ -26,19 +26,20 @@ public:
     bool Close();
 
     void VideoModeChanged(uint8_t mode) override;
-    void Retrace(uint64_t number, MachineTime time, const uint8_t* pixels, const uint8_t* dac) override;
+    void
+    Retrace(uint64_t number, MachineTime time, const uint8_t* pixels, const uint8_t* dac) override;
     void AudioFrames(const float* stereo, int frames, uint32_t rate_hz) override;
 
-private:
+  private:
     std::string record_dir_;
     std::string video_file_;
     std::string wav_file_;
     uint32_t (*ticks_)();
-    bool graphics_      = false;
-    uint64_t frames_    = 0;
-    bool failed_        = false;
-    bool open_          = false;
-    std::FILE* tsv_     = nullptr;
+    bool graphics_   = false;
+    uint64_t frames_ = 0;
+    bool failed_     = false;
+    bool open_       = false;
+    std::FILE* tsv_  = nullptr;
     std::vector<std::unique_ptr<WavWriter>> wavs_;
     std::unique_ptr<VideoEncoder> video_;
     Resampler resampler_{48000};

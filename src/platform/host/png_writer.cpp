@@ -1,8 +1,7 @@
 #include "platform/host/png_writer.h"
 
-#include <png.h>
-
 #include <cstdio>
+#include <png.h>
 #include <vector>
 
 bool WriteIndexedPng(const std::string& path,

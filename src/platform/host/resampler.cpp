@@ -1,8 +1,7 @@
 #include "platform/host/resampler.h"
 
-#include <speex/speex_resampler.h>
-
 #include <cstddef>
+#include <speex/speex_resampler.h>
 
 namespace {
 
@@ -19,7 +18,10 @@ Resampler::~Resampler()
     }
 }
 
-void Resampler::Convert(const float* stereo, int frames, uint32_t input_rate_hz, std::vector<float>& out)
+void Resampler::Convert(const float* stereo,
+                        int frames,
+                        uint32_t input_rate_hz,
+                        std::vector<float>& out)
 {
     if (state_ == nullptr) {
         int error = 0;
@@ -33,10 +35,11 @@ void Resampler::Convert(const float* stereo, int frames, uint32_t input_rate_hz,
     while (frames > 0) {
         const size_t start  = out.size();
         spx_uint32_t in_len = static_cast<spx_uint32_t>(frames);
-        spx_uint32_t room =
-            static_cast<spx_uint32_t>(static_cast<uint64_t>(frames) * output_rate_ / input_rate_hz + 16);
+        spx_uint32_t room   = static_cast<spx_uint32_t>(
+            static_cast<uint64_t>(frames) * output_rate_ / input_rate_hz + 16);
         out.resize(start + 2 * room);
-        speex_resampler_process_interleaved_float(state_, stereo, &in_len, out.data() + start, &room);
+        speex_resampler_process_interleaved_float(
+            state_, stereo, &in_len, out.data() + start, &room);
         out.resize(start + 2 * room);
         stereo += 2 * in_len;
         frames -= static_cast<int>(in_len);

@@ -10,7 +10,6 @@
 #include "platform/timeline.h"
 
 #include <SDL.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +19,10 @@ namespace {
 
 // The live front end: the window, host input and the host clock.
 class LiveHost final : public MachineHost {
-public:
+  public:
     explicit LiveHost(const SessionOptions& options)
-        : options_(options),
-          window_({options.fullscreen, options.scale, options.square_pixels})
-    {
-    }
+        : options_(options), window_({options.fullscreen, options.scale, options.square_pixels})
+    {}
 
     void VideoModeChanged(uint8_t mode) override
     {
@@ -46,9 +43,15 @@ public:
 
     void PumpEvents() override;
 
-    uint64_t MonotonicNanoseconds() override { return HostMonotonicNanoseconds(); }
+    uint64_t MonotonicNanoseconds() override
+    {
+        return HostMonotonicNanoseconds();
+    }
 
-    void SleepUntilNanoseconds(uint64_t deadline) override { HostSleepUntil(deadline, &quit_); }
+    void SleepUntilNanoseconds(uint64_t deadline) override
+    {
+        HostSleepUntil(deadline, &quit_);
+    }
 
     void Quit()
     {
@@ -58,7 +61,7 @@ public:
 
     std::atomic<bool> quit_{false};
 
-private:
+  private:
     SessionOptions options_;
     Window window_;
 };
@@ -105,7 +108,8 @@ void LiveHost::PumpEvents()
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE) {
                 Quit();
-            } else if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
+            } else if (key == SDLK_F11 ||
+                       (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
                 window_.ToggleFullscreen();
             } else {
                 // Keystrokes are only ever discarded by the show; the queue holds the key's
@@ -143,7 +147,7 @@ uint16_t JumperedGusBase()
 
 void InstallSignalHandlers()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
@@ -165,14 +169,12 @@ bool SessionIsOffline(const SessionOptions& options)
 bool StartSession(const SessionOptions& options)
 {
     EndSession();
-    session          = new Session;
-    session->options = options;
+    session                 = new Session;
+    session->options        = options;
     const uint16_t gus_base = JumperedGusBase();
     if (SessionIsOffline(options)) {
-        session->offline = std::make_unique<OfflineHost>(options.record_dir,
-                                                         options.video_file,
-                                                         options.wav_file,
-                                                         options.ticks);
+        session->offline = std::make_unique<OfflineHost>(
+            options.record_dir, options.video_file, options.wav_file, options.ticks);
         if (!session->offline->Open()) {
             delete session;
             session = nullptr;
@@ -198,7 +200,8 @@ bool StartSession(const SessionOptions& options)
         session->sdl_used = true;
     }
     if (options.click_at_seconds >= 0) {
-        ScheduleLeftClick(std::max<MachineTime>(1, MachineTimeFromSeconds(options.click_at_seconds)));
+        ScheduleLeftClick(
+            std::max<MachineTime>(1, MachineTimeFromSeconds(options.click_at_seconds)));
     }
     InstallSignalHandlers();
     SetDosExitHook(EndSessionOnExit);

@@ -9,12 +9,12 @@ struct SessionOptions {
     std::string record_dir;         // --record: PNG per retrace, frames.tsv, audio.wav
     std::string video_file;         // --video: pal8 frames and sound through ffmpeg
     std::string wav_file;           // --wav: the sound only
-    bool window            = true;  // live: open a window when the program sets mode 13h
-    bool audio             = true;  // live: open the audio device
-    bool fullscreen        = false;
-    int scale              = 0;     // 0: size the window from the display
-    bool square_pixels     = false;
-    double click_at_seconds = -1.0; // a left click at this machine time (< 0: none)
+    bool window             = true; // live: open a window when the program sets mode 13h
+    bool audio              = true; // live: open the audio device
+    bool fullscreen         = false;
+    int scale               = 0; // 0: size the window from the display
+    bool square_pixels      = false;
+    double click_at_seconds = -1.0;    // a left click at this machine time (< 0: none)
     uint32_t (*ticks)()     = nullptr; // the player's tick count, for frames.tsv
 };
 

@@ -69,10 +69,24 @@ bool VideoEncoder::Open(const std::string& output_path)
     std::signal(SIGPIPE, SIG_IGN); // a failing ffmpeg shows as a failed write, not a dead program
     output_     = output_path;
     video_temp_ = output_path + ".video.mkv";
-    child_      = Spawn({"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pixel_format",
-                         "pal8", "-video_size", "320x200", "-framerate", "125875/1796", "-i", "-",
-                         "-c:v", "ffv1", video_temp_},
-                        &pipe_);
+    child_      = Spawn({"ffmpeg",
+                         "-loglevel",
+                         "error",
+                         "-y",
+                         "-f",
+                         "rawvideo",
+                         "-pixel_format",
+                         "pal8",
+                         "-video_size",
+                         "320x200",
+                         "-framerate",
+                         "125875/1796",
+                         "-i",
+                         "-",
+                         "-c:v",
+                         "ffv1",
+                         video_temp_},
+                   &pipe_);
     if (child_ < 0 || pipe_ == nullptr) {
         std::fprintf(stderr, "yuletide: cannot start ffmpeg for --video (is it installed?)\n");
         return false;
@@ -105,9 +119,20 @@ bool VideoEncoder::Finish(const std::string& wav_path)
     pipe_ = nullptr;
     failed_ |= !Succeeded(child_);
     if (!failed_) {
-        const pid_t join = Spawn({"ffmpeg", "-loglevel", "error", "-y", "-i", video_temp_, "-i",
-                                  wav_path, "-vf", "scale=1600:1200:flags=neighbor", "-pix_fmt",
-                                  "yuv420p", "-shortest", output_},
+        const pid_t join = Spawn({"ffmpeg",
+                                  "-loglevel",
+                                  "error",
+                                  "-y",
+                                  "-i",
+                                  video_temp_,
+                                  "-i",
+                                  wav_path,
+                                  "-vf",
+                                  "scale=1600:1200:flags=neighbor",
+                                  "-pix_fmt",
+                                  "yuv420p",
+                                  "-shortest",
+                                  output_},
                                  nullptr);
         failed_ |= !Succeeded(join);
     }

@@ -13,7 +13,7 @@
 #include <sys/types.h>
 
 class VideoEncoder {
-public:
+  public:
     VideoEncoder() = default;
     ~VideoEncoder();
     VideoEncoder(const VideoEncoder&)            = delete;
@@ -24,9 +24,12 @@ public:
     void AddFrame(const uint8_t* pixels, const uint8_t* dac_palette);
     // Joins the picture with the sound in `wav_path` into the output. False on failure.
     bool Finish(const std::string& wav_path);
-    std::string TemporaryWavPath() const { return output_ + ".audio.wav"; }
+    std::string TemporaryWavPath() const
+    {
+        return output_ + ".audio.wav";
+    }
 
-private:
+  private:
     std::string output_;
     std::string video_temp_;
     std::FILE* pipe_ = nullptr;

@@ -52,7 +52,7 @@ bool WavWriter::Open(const std::string& path, uint32_t rate_hz)
     }
     uint8_t header[44];
     FillHeader(header, rate_hz, 0);
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    failed_     = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
     data_bytes_ = 0;
     rate_hz_    = rate_hz;
     return !failed_;

@@ -6,7 +6,7 @@
 #include <string>
 
 class WavWriter {
-public:
+  public:
     WavWriter() = default;
     ~WavWriter();
     WavWriter(const WavWriter&)            = delete;
@@ -19,10 +19,10 @@ public:
     // Fills in the sizes in the header and closes the file. False when a write failed.
     bool Close();
 
-private:
-    std::FILE* file_    = nullptr;
+  private:
+    std::FILE* file_     = nullptr;
     uint32_t rate_hz_    = 0;
     uint32_t data_bytes_ = 0;
-    bool failed_        = false;
+    bool failed_         = false;
     std::string path_;
 };

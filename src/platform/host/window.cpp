@@ -3,7 +3,6 @@
 #include "platform/host/png_writer.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,22 +33,17 @@ bool Window::Open()
         // The largest whole multiple of 320 x 240 that fits in 85% of the usable area.
         SDL_Rect usable{0, 0, 1280, 960};
         SDL_GetDisplayUsableBounds(0, &usable);
-        const int fit = std::max(1,
-                                 std::min(usable.w * 85 / 100 / FrameWidth,
-                                          usable.h * 85 / 100 / aspect_height));
-        width         = FrameWidth * fit;
-        height        = aspect_height * fit;
+        const int fit = std::max(
+            1, std::min(usable.w * 85 / 100 / FrameWidth, usable.h * 85 / 100 / aspect_height));
+        width  = FrameWidth * fit;
+        height = aspect_height * fit;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow("yuletide",
-                               SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED,
-                               width,
-                               height,
-                               flags);
+    window_ = SDL_CreateWindow(
+        "yuletide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ != nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
         if (renderer_ == nullptr) {
@@ -107,16 +101,22 @@ void Window::FitPrescale()
     const int aspect_height = options_.square_pixels ? 200 : 240;
     // The smallest whole multiple that covers the output in both directions; the linear pass
     // then only ever shrinks, which keeps edges sharp.
-    const int wanted = std::clamp(std::max((output_w + FrameWidth - 1) / FrameWidth,
-                                           (output_h * 200 / aspect_height + FrameHeight - 1) /
-                                               FrameHeight),
-                                  1,
-                                  8);
-    if (wanted == prescale_ && prescaled_ != nullptr) {
+    const int wanted =
+        std::clamp(std::max((output_w + FrameWidth - 1) / FrameWidth,
+                            (output_h * 200 / aspect_height + FrameHeight - 1) / FrameHeight),
+                   1,
+                   8);
+    if (wanted == prescale_) {
         return;
     }
     if (prescaled_ != nullptr) {
         SDL_DestroyTexture(prescaled_);
+        prescaled_ = nullptr;
+    }
+    prescale_ = wanted;
+    SDL_SetTextureScaleMode(frame_, wanted == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (wanted == 1) {
+        return;
     }
     prescaled_ = SDL_CreateTexture(renderer_,
                                    SDL_PIXELFORMAT_ARGB8888,
@@ -126,7 +126,6 @@ void Window::FitPrescale()
     if (prescaled_ != nullptr) {
         SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
     }
-    prescale_ = wanted;
 }
 
 void Window::Resized()
@@ -158,10 +157,19 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
                      (uint32_t{WidenDacComponent(dac_palette[i * 3 + 1])} << 8) |
                      WidenDacComponent(dac_palette[i * 3 + 2]);
     }
-    for (int i = 0; i < FrameWidth * FrameHeight; ++i) {
-        argb_[i] = colours[pixels[i]];
+    void* texels = nullptr;
+    int pitch    = 0;
+    if (SDL_LockTexture(frame_, nullptr, &texels, &pitch) != 0) {
+        return;
     }
-    SDL_UpdateTexture(frame_, nullptr, argb_, FrameWidth * 4);
+    for (int y = 0; y < FrameHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+        const uint8_t* from = pixels + y * FrameWidth;
+        for (int x = 0; x < FrameWidth; ++x) {
+            row[x] = colours[from[x]];
+        }
+    }
+    SDL_UnlockTexture(frame_);
     DrawScaled();
 }
 
@@ -179,7 +187,8 @@ void Window::DrawScaled()
     }
     const SDL_Rect target{(output_w - w) / 2, (output_h - h) / 2, w, h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+    // At a prescale of 1 the frame itself is the linear pass's source.
+    if (prescale_ > 1 && prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);

@@ -20,7 +20,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     explicit Window(const WindowOptions& options);
     ~Window();
     Window(const Window&)            = delete;
@@ -29,13 +29,16 @@ public:
     // False, after one line on standard error, when no window can be opened.
     bool Open();
     void Close();
-    bool IsOpen() const { return window_ != nullptr; }
+    bool IsOpen() const
+    {
+        return window_ != nullptr;
+    }
     void Present(const uint8_t* pixels, const uint8_t* dac_palette);
     void ToggleFullscreen();
     // The window's size or pixel density changed: rebuild the prescale target.
     void Resized();
 
-private:
+  private:
     void DrawScaled();
     void FitPrescale();
 
@@ -46,5 +49,4 @@ private:
     SDL_Texture* prescaled_ = nullptr; // integer multiple, linear
     int prescale_           = 0;
     bool fullscreen_        = false;
-    uint32_t argb_[320 * 200]{};
 };
