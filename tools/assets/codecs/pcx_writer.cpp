@@ -1,5 +1,7 @@
 #include "pcx_writer.h"
 
+#include <cstddef>
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, size_t at, int value)
