@@ -1,63 +1,247 @@
 #include "platform/gf1.h"
 
 #include <algorithm>
+#include <cstring>
 
-// Stand-in until the voice model lands: a card that takes every write and plays silence.
+namespace {
 
-Gf1::Gf1() = default;
+constexpr uint32_t MemoryBytes   = 1u << 20; // 1 MiB of sample memory; addresses wrap at it
+constexpr uint32_t AddressMask   = MemoryBytes - 1;
+constexpr uint32_t MasterClockHz = 617400;
+
+// Port offsets from the base port 2x0h.
+constexpr uint16_t MixControlPort     = 0x000;
+constexpr uint16_t IrqStatusPort      = 0x006;
+constexpr uint16_t VoiceSelectPort    = 0x102;
+constexpr uint16_t RegisterSelectPort = 0x103;
+constexpr uint16_t DataLowPort        = 0x104;
+constexpr uint16_t DataHighPort       = 0x105;
+constexpr uint16_t DramPort           = 0x107;
+
+uint8_t High(uint16_t word)
+{
+    return static_cast<uint8_t>(word >> 8);
+}
+
+// Registers 02h..05h and 0Ah/0Bh: the high word holds address bits 19..7 in its bits 12..0, the
+// low word address bits 6..0 in bits 15..9 and the fraction in bits 8..0.
+uint32_t WithHighWord(uint32_t position, uint16_t word)
+{
+    return (position & 0xFFFFu) | (static_cast<uint32_t>(word & 0x1FFF) << 16);
+}
+
+uint32_t WithLowWord(uint32_t position, uint16_t word)
+{
+    return (position & ~0xFFFFu) | word;
+}
+
+uint16_t HighWordOf(uint32_t position)
+{
+    return static_cast<uint16_t>((position >> 16) & 0x1FFF);
+}
+
+uint16_t LowWordOf(uint32_t position)
+{
+    return static_cast<uint16_t>(position & 0xFFFF);
+}
+
+} // namespace
+
+Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(MemoryBytes))
+{
+    PowerOn();
+}
 
 void Gf1::PowerOn()
 {
     std::lock_guard guard(lock_);
-    active_voices_ = 14;
+    std::memset(memory_.get(), 0, MemoryBytes);
+    active_voices_.store(14, std::memory_order_relaxed);
+    mix_control_      = 3;
+    voice_select_     = 0;
+    register_select_  = 0;
+    data_             = 0;
+    dram_address_     = 0;
+    dma_control_      = 0;
+    timer_control_    = 0;
+    sampling_control_ = 0;
+    reset_            = 0;
+    voices_.fill(Gf1Voice{});
 }
 
 void Gf1::SetBasePort(uint16_t base)
 {
-    std::lock_guard guard(lock_);
-    base_port_ = base;
+    base_port_.store(base, std::memory_order_relaxed);
 }
 
 uint16_t Gf1::BasePort() const
 {
-    std::lock_guard guard(lock_);
-    return base_port_;
+    return base_port_.load(std::memory_order_relaxed);
 }
 
 bool Gf1::ClaimsPort(uint16_t port) const
 {
     const uint16_t base = BasePort();
-    return port == base || port == base + 6 || (port >= base + 0x102 && port <= base + 0x107);
+    return port == base + MixControlPort || port == base + IrqStatusPort ||
+           (port >= base + VoiceSelectPort && port <= base + DramPort);
 }
 
-void Gf1::WritePort8(uint16_t, uint8_t) {}
-
-uint8_t Gf1::ReadPort8(uint16_t)
+void Gf1::WritePort8(uint16_t port, uint8_t value)
 {
-    return 0;
+    std::lock_guard guard(lock_);
+    switch (static_cast<uint16_t>(port - BasePort())) {
+    case MixControlPort: mix_control_ = value; break;
+    case VoiceSelectPort: voice_select_ = value; break;
+    case RegisterSelectPort: register_select_ = value; break;
+    case DataLowPort: data_ = static_cast<uint16_t>((data_ & 0xFF00) | value); break;
+    case DataHighPort:
+        data_ = static_cast<uint16_t>((data_ & 0x00FF) | (value << 8));
+        WriteRegister();
+        break;
+    case DramPort: memory_[dram_address_ & AddressMask] = value; break;
+    default: break;
+    }
 }
 
-void Gf1::WritePort16(uint16_t, uint16_t) {}
-
-uint16_t Gf1::ReadPort16(uint16_t)
+uint8_t Gf1::ReadPort8(uint16_t port)
 {
-    return 0;
+    std::lock_guard guard(lock_);
+    switch (static_cast<uint16_t>(port - BasePort())) {
+    case MixControlPort: return 0xFF; // write-only; the bus floats
+    case IrqStatusPort: return 0;     // no interrupt is ever pending
+    case VoiceSelectPort: return voice_select_;
+    case RegisterSelectPort: return register_select_;
+    case DataLowPort: return static_cast<uint8_t>(ReadRegister() & 0xFF);
+    case DataHighPort: return High(ReadRegister());
+    case DramPort: return memory_[dram_address_ & AddressMask];
+    default: return 0xFF;
+    }
+}
+
+void Gf1::WritePort16(uint16_t port, uint16_t value)
+{
+    if (port != BasePort() + DataLowPort) {
+        PortDevice::WritePort16(port, value);
+        return;
+    }
+    std::lock_guard guard(lock_);
+    data_ = value;
+    WriteRegister();
+}
+
+uint16_t Gf1::ReadPort16(uint16_t port)
+{
+    if (port != BasePort() + DataLowPort) {
+        return PortDevice::ReadPort16(port);
+    }
+    std::lock_guard guard(lock_);
+    return ReadRegister();
+}
+
+// Carries out a write of the latch to the selected register. 8-bit registers take the high byte.
+void Gf1::WriteRegister()
+{
+    Gf1Voice& voice = voices_[voice_select_ & 31];
+    switch (register_select_) {
+    case 0x00: voice.control = High(data_) & 0x7F; break; // bit 7 (IRQ pending) reads only
+    case 0x01: voice.frequency = data_; break;
+    case 0x02: voice.start = WithHighWord(voice.start, data_); break;
+    case 0x03: voice.start = WithLowWord(voice.start, data_); break;
+    case 0x04: voice.end = WithHighWord(voice.end, data_); break;
+    case 0x05: voice.end = WithLowWord(voice.end, data_); break;
+    case 0x06: voice.ramp_rate = High(data_); break;
+    case 0x07: voice.ramp_start = High(data_); break;
+    case 0x08: voice.ramp_end = High(data_); break;
+    case 0x09: voice.volume = static_cast<uint16_t>(data_ >> 4); break;
+    case 0x0A: voice.position = WithHighWord(voice.position, data_); break;
+    case 0x0B: voice.position = WithLowWord(voice.position, data_); break;
+    case 0x0C: voice.pan = High(data_) & 0x0F; break;
+    case 0x0D:
+        voice.ramp_control = High(data_) & 0x7F;
+        voice.ramp_clock   = 0;
+        break;
+    case 0x0E:
+        // Bits 4..0 hold N - 1; the chip never runs fewer than 14 voices.
+        active_voices_.store(std::clamp((High(data_) & 0x1F) + 1, 14, 32),
+                             std::memory_order_relaxed);
+        break;
+    case 0x41: dma_control_ = High(data_); break;
+    case 0x43: dram_address_ = (dram_address_ & 0xFF0000u) | data_; break;
+    case 0x44:
+        dram_address_ = (dram_address_ & 0xFFFFu) | (static_cast<uint32_t>(High(data_)) << 16);
+        break;
+    case 0x45: timer_control_ = High(data_); break;
+    case 0x49: sampling_control_ = High(data_); break;
+    case 0x4C:
+        reset_ = High(data_);
+        if ((reset_ & 1) == 0) {
+            ResetVoices();
+        }
+        break;
+    default: break; // timers, DMA addresses, the sampling rate: not modelled
+    }
+}
+
+// Reads the selected register (voice registers with bit 7 set). 8-bit registers answer in the
+// high byte, where a byte read of 3x5h finds them.
+uint16_t Gf1::ReadRegister()
+{
+    const Gf1Voice& voice = voices_[voice_select_ & 31];
+    auto in_high          = [](uint32_t byte) { return static_cast<uint16_t>((byte & 0xFF) << 8); };
+    switch (register_select_) {
+    case 0x80: return in_high(voice.control);
+    case 0x81: return voice.frequency;
+    case 0x82: return HighWordOf(voice.start);
+    case 0x83: return LowWordOf(voice.start);
+    case 0x84: return HighWordOf(voice.end);
+    case 0x85: return LowWordOf(voice.end);
+    case 0x86: return in_high(voice.ramp_rate);
+    case 0x87: return in_high(voice.ramp_start);
+    case 0x88: return in_high(voice.ramp_end);
+    case 0x89: return static_cast<uint16_t>(voice.volume << 4);
+    case 0x8A: return HighWordOf(voice.position);
+    case 0x8B: return LowWordOf(voice.position);
+    case 0x8C: return in_high(voice.pan);
+    case 0x8D: return in_high(voice.ramp_control);
+    case 0x8E: return in_high(0xC0u | static_cast<uint32_t>(ActiveVoices() - 1));
+    case 0x8F: return in_high(0xE0); // bits 7 and 6 high: no voice or ramp interrupt pending
+    case 0x41: return 0;             // reading clears a DMA interrupt; none is ever pending
+    case 0x49: return 0;             // likewise the sampling interrupt
+    case 0x4C: return in_high(reset_);
+    default: return 0;
+    }
+}
+
+void Gf1::ResetVoices()
+{
+    for (Gf1Voice& voice : voices_) {
+        voice.volume       = 0;
+        voice.control      = 3;
+        voice.ramp_control = 3;
+        voice.pan          = 7;
+    }
 }
 
 uint32_t Gf1::OutputRateHz() const
 {
-    return 617400u / static_cast<uint32_t>(ActiveVoices());
+    return MasterClockHz / static_cast<uint32_t>(ActiveVoices());
 }
 
 int Gf1::ActiveVoices() const
 {
-    std::lock_guard guard(lock_);
-    return active_voices_;
+    return active_voices_.load(std::memory_order_relaxed);
 }
 
-void Gf1::Render(float* stereo, int frames)
+uint8_t Gf1::PeekMemory(uint32_t address) const
 {
-    std::fill(stereo, stereo + 2 * frames, 0.0f);
+    std::lock_guard guard(lock_);
+    return memory_[address & AddressMask];
+}
+
+Gf1Voice Gf1::PeekVoice(int voice) const
+{
+    std::lock_guard guard(lock_);
+    return voices_[static_cast<size_t>(voice & 31)];
 }
 
 Gf1& MachineGf1()

@@ -5,22 +5,47 @@
 // memory and mixes its active voices into stereo frames at 617,400 / N Hz for N active voices.
 // The machine timeline pulls frames from it with Render; the player programs it through ports.
 //
+// Register data goes through one 16-bit latch, as on the chip: a word written to 3x4h, or a byte
+// written to 3x5h (the high half), carries out the selected register's write; a byte written to
+// 3x4h only fills the low half. An 8-bit register takes the high half of the latch.
+//
 // Thread safety: port access (foreground or IRQ0 handler) and Render (audio thread) may run at the
 // same time; the chip serialises them internally.
 #pragma once
 
 #include "platform/port_bus.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
+// One of the 32 voices: the voice registers 00h..0Dh as the chip holds them.
+struct Gf1Voice {
+    uint8_t control = 3;      // 00h: bit 0 stopped, 1 stop, 2 16-bit, 3 loop, 4 bidirectional,
+                              //      5 IRQ enable, 6 decreasing
+    uint16_t frequency   = 0; // 01h: adds frequency >> 1 to the position per frame (1/512 byte)
+    uint32_t start       = 0; // 02h/03h: loop start, 20.9 fixed point (address bits 28..9)
+    uint32_t end         = 0; // 04h/05h: end address, 20.9
+    uint8_t ramp_rate    = 0; // 06h: bits 5..0 step, bits 7..6 update every 1/8/64/512 frames
+    uint8_t ramp_start   = 0; // 07h: lower ramp bound, volume bits 11..4
+    uint8_t ramp_end     = 0; // 08h: upper ramp bound, volume bits 11..4
+    uint16_t volume      = 0; // 09h: 12-bit logarithmic volume (register bits 15..4)
+    uint32_t position    = 0; // 0Ah/0Bh: current address, 20.9
+    uint8_t pan          = 7; // 0Ch: 0 left .. 15 right
+    uint8_t ramp_control = 3; // 0Dh: bit 0 stopped, 1 stop, 6 decreasing
+    uint16_t ramp_clock  = 0; // frames since the ramp last stepped
+};
+
 class Gf1 final : public PortDevice {
-public:
+  public:
     Gf1();
     Gf1(const Gf1&)            = delete;
     Gf1& operator=(const Gf1&) = delete;
 
-    // Power-on state: all voices stopped at volume 0, 14 active voices, memory cleared.
+    // Power-on state: all voices stopped at volume 0, 14 active voices, memory cleared, the chip
+    // held in reset and the line output off.
     void PowerOn();
     // The jumpered base port (2x0h); the card answers nowhere else.
     void SetBasePort(uint16_t base);
@@ -40,10 +65,31 @@ public:
     // active voice by that many frames.
     void Render(float* stereo, int frames);
 
-private:
+    // For tests and tools: a byte of card memory (the address taken modulo 1 MiB) and a copy of
+    // one voice's registers.
+    uint8_t PeekMemory(uint32_t address) const;
+    Gf1Voice PeekVoice(int voice) const;
+
+  private:
+    void WriteRegister();
+    uint16_t ReadRegister();
+    void ResetVoices();
+    void MixVoice(Gf1Voice& voice, float* stereo, int frames);
+
     mutable std::mutex lock_;
-    uint16_t base_port_ = 0x220;
-    int active_voices_  = 14;
+    std::atomic<uint16_t> base_port_{0x220};
+    std::atomic<int> active_voices_{14};
+    uint8_t mix_control_      = 3; // 2x0h: bit 0 line in off, bit 1 line out off, bit 2 mic on
+    uint8_t voice_select_     = 0; // 3x2h
+    uint8_t register_select_  = 0; // 3x3h
+    uint16_t data_            = 0; // the 3x4h/3x5h latch
+    uint32_t dram_address_    = 0; // 43h/44h
+    uint8_t dma_control_      = 0; // 41h
+    uint8_t timer_control_    = 0; // 45h
+    uint8_t sampling_control_ = 0; // 49h
+    uint8_t reset_            = 0; // 4Ch: bit 0 run, bit 1 DAC on, bit 2 master IRQ enable
+    std::array<Gf1Voice, 32> voices_{};
+    std::unique_ptr<uint8_t[]> memory_; // 1 MiB of sample memory
 };
 
 Gf1& MachineGf1();

@@ -23,8 +23,13 @@ extern std::atomic<uint32_t> PlayerTicks;
 
 void PlayerReadSettings();
 void PlayerReset();
-// Loads a module file (name up to 254 characters); the outcome is PlayerLoaded.
+// Loads a module file (name up to 254 characters; a longer one loads nothing); the outcome is
+// PlayerLoaded.
 void PlayerLoad(std::string_view name);
 void PlayerStart();
 void PlayerStop();
 void PlayerSetMixer(uint16_t value);
+
+// Puts the whole player back to its program-start state (settings, module, song, timer, channels;
+// a running timer is stopped first). For test fixtures and tools that play several modules.
+void ResetPlayer();
