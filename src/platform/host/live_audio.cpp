@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int RequestedRate   = 48000;
+// 44.1 kHz: the GF1 runs at 617,400 / N Hz, and for 20 voices 30,870 : 44,100 = 7 : 10 is a ratio
+// the resampler serves from a precomputed filter, several times cheaper than an arbitrary one.
+constexpr int RequestedRate   = 44100;
 constexpr int RequestedFrames = 512; // a power of two: about 10.7 ms at 48 kHz
 constexpr int MaxPull         = 1024;
 

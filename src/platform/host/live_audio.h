@@ -31,7 +31,7 @@ class LiveAudio {
     void RunStandIn();
 
     uint32_t device_         = 0;
-    uint32_t output_rate_hz_ = 48000;
+    uint32_t output_rate_hz_ = 44100;
     uint32_t input_rate_hz_  = 44100; // the GF1's rate at the last pull
     int buffer_frames_       = 512;
     std::unique_ptr<Resampler> resampler_;

@@ -51,7 +51,7 @@ bool OfflineHost::Open()
     }
     for (const std::string& path : wav_paths) {
         wavs_.push_back(std::make_unique<WavWriter>());
-        if (!wavs_.back()->Open(path, resampler_.OutputRateHz())) {
+        if (!wavs_.back()->Open(path)) {
             return false;
         }
     }
@@ -110,8 +110,23 @@ void OfflineHost::AudioFrames(const float* stereo, int frames, uint32_t rate_hz)
     if (wavs_.empty()) {
         return;
     }
+    if (rate_hz_ == 0) {
+        rate_hz_ = rate_hz;
+        for (auto& wav : wavs_) {
+            wav->SetRate(rate_hz);
+        }
+    }
+    if (rate_hz == rate_hz_ && !resampler_) {
+        for (auto& wav : wavs_) {
+            wav->Write(stereo, static_cast<size_t>(frames));
+        }
+        return;
+    }
+    if (!resampler_) {
+        resampler_ = std::make_unique<Resampler>(rate_hz_);
+    }
     resampled_.clear();
-    resampler_.Convert(stereo, frames, rate_hz, resampled_);
+    resampler_->Convert(stereo, frames, rate_hz, resampled_);
     for (auto& wav : wavs_) {
         wav->Write(resampled_.data(), resampled_.size() / 2);
     }

@@ -42,6 +42,10 @@ class OfflineHost final : public MachineHost {
     std::FILE* tsv_  = nullptr;
     std::vector<std::unique_ptr<WavWriter>> wavs_;
     std::unique_ptr<VideoEncoder> video_;
-    Resampler resampler_{48000};
+    // The sound is written at the GF1's own rate as the first frames bring it, so the recording is
+    // the card's output sample for sample; should the card's rate change later (a new number of
+    // active voices), the rest is resampled to the first rate.
+    uint32_t rate_hz_ = 0;
+    std::unique_ptr<Resampler> resampler_;
     std::vector<float> resampled_;
 };

@@ -42,7 +42,7 @@ WavWriter::~WavWriter()
     Close();
 }
 
-bool WavWriter::Open(const std::string& path, uint32_t rate_hz)
+bool WavWriter::Open(const std::string& path)
 {
     path_ = path;
     file_ = std::fopen(path.c_str(), "wb");
@@ -51,10 +51,9 @@ bool WavWriter::Open(const std::string& path, uint32_t rate_hz)
         return false;
     }
     uint8_t header[44];
-    FillHeader(header, rate_hz, 0);
+    FillHeader(header, rate_hz_, 0);
     failed_     = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
     data_bytes_ = 0;
-    rate_hz_    = rate_hz;
     return !failed_;
 }
 
@@ -65,8 +64,9 @@ void WavWriter::Write(const float* stereo, size_t frames)
     }
     std::vector<uint8_t> bytes(frames * 4);
     for (size_t i = 0; i < frames * 2; ++i) {
-        const float clipped = std::clamp(stereo[i], -1.0f, 1.0f);
-        const auto sample   = static_cast<int16_t>(std::lrint(clipped * 32767.0f));
+        const float clipped = std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f;
+        // Round half away from zero; the same on every run and cheaper than a call to lrint.
+        const auto sample = static_cast<int16_t>(clipped + (clipped < 0 ? -0.5f : 0.5f));
         Put16(bytes.data() + 2 * i, static_cast<uint16_t>(sample));
     }
     failed_ |= std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();

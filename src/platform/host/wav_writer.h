@@ -12,8 +12,13 @@ class WavWriter {
     WavWriter(const WavWriter&)            = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // False, after one line on standard error, when the file cannot be created.
-    bool Open(const std::string& path, uint32_t rate_hz);
+    // False, after one line on standard error, when the file cannot be created. The header is
+    // completed by Close, with the rate given to SetRate before it.
+    bool Open(const std::string& path);
+    void SetRate(uint32_t rate_hz)
+    {
+        rate_hz_ = rate_hz;
+    }
     // Appends frames (left, right interleaved, full scale +-1.0; beyond it is clipped).
     void Write(const float* stereo, size_t frames);
     // Fills in the sizes in the header and closes the file. False when a write failed.
