@@ -49,6 +49,24 @@ bool Window::Open()
         if (renderer_ == nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, 0);
         }
+        SDL_RendererInfo info{};
+        if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+            // A software renderer would scale twice on the CPU; the surface path scales once.
+            SDL_DestroyRenderer(renderer_);
+            renderer_            = nullptr;
+            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            on_surface_          = surface != nullptr && surface->format->BytesPerPixel == 4 &&
+                          surface->format->Rmask == 0x00FF0000u &&
+                          surface->format->Bmask == 0x000000FFu;
+            if (on_surface_) {
+                argb_.resize(static_cast<size_t>(FrameWidth) * FrameHeight);
+                fullscreen_ = options_.fullscreen;
+                SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+                return true;
+            }
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
     }
     if (renderer_ != nullptr) {
         frame_ = SDL_CreateTexture(renderer_,
@@ -86,11 +104,12 @@ void Window::Close()
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
-    prescaled_ = nullptr;
-    frame_     = nullptr;
-    renderer_  = nullptr;
-    window_    = nullptr;
-    prescale_  = 0;
+    prescaled_  = nullptr;
+    frame_      = nullptr;
+    renderer_   = nullptr;
+    window_     = nullptr;
+    prescale_   = 0;
+    on_surface_ = false;
 }
 
 void Window::FitPrescale()
@@ -98,14 +117,14 @@ void Window::FitPrescale()
     int output_w = 0;
     int output_h = 0;
     SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-    const int aspect_height = options_.square_pixels ? 200 : 240;
-    // The smallest whole multiple that covers the output in both directions; the linear pass
-    // then only ever shrinks, which keeps edges sharp.
-    const int wanted =
-        std::clamp(std::max((output_w + FrameWidth - 1) / FrameWidth,
-                            (output_h * 200 / aspect_height + FrameHeight - 1) / FrameHeight),
-                   1,
-                   8);
+    // The smallest whole multiple that covers the letterboxed picture in both directions (at 4:3
+    // the rows are stretched 1.2 times more than the columns); the linear pass then only ever
+    // shrinks, which keeps edges sharp.
+    const Box box    = Letterbox(output_w, output_h);
+    const int wanted = std::clamp(std::max((box.w + FrameWidth - 1) / FrameWidth,
+                                           (box.h + FrameHeight - 1) / FrameHeight),
+                                  1,
+                                  8);
     if (wanted == prescale_) {
         return;
     }
@@ -130,7 +149,7 @@ void Window::FitPrescale()
 
 void Window::Resized()
 {
-    if (renderer_ != nullptr) {
+    if (renderer_ != nullptr && !on_surface_) {
         FitPrescale();
     }
 }
@@ -157,6 +176,10 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
                      (uint32_t{WidenDacComponent(dac_palette[i * 3 + 1])} << 8) |
                      WidenDacComponent(dac_palette[i * 3 + 2]);
     }
+    if (on_surface_) {
+        PresentOnSurface(colours, pixels);
+        return;
+    }
     void* texels = nullptr;
     int pitch    = 0;
     if (SDL_LockTexture(frame_, nullptr, &texels, &pitch) != 0) {
@@ -173,11 +196,8 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
     DrawScaled();
 }
 
-void Window::DrawScaled()
+Window::Box Window::Letterbox(int output_w, int output_h) const
 {
-    int output_w = 0;
-    int output_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
     const double aspect = options_.square_pixels ? 320.0 / 200.0 : 4.0 / 3.0;
     int w               = output_w;
     int h               = static_cast<int>(std::lround(w / aspect));
@@ -185,7 +205,41 @@ void Window::DrawScaled()
         h = output_h;
         w = static_cast<int>(std::lround(h * aspect));
     }
-    const SDL_Rect target{(output_w - w) / 2, (output_h - h) / 2, w, h};
+    return {(output_w - w) / 2, (output_h - h) / 2, std::max(w, 1), std::max(h, 1)};
+}
+
+void Window::PresentOnSurface(const uint32_t* colours, const uint8_t* pixels)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_); // anew: a resize replaces it
+    if (surface == nullptr) {
+        return;
+    }
+    for (int i = 0; i < FrameWidth * FrameHeight; ++i) {
+        argb_[static_cast<size_t>(i)] = colours[pixels[i]];
+    }
+    const Box box = Letterbox(surface->w, surface->h);
+    if (box.w != scaler_.OutputWidth() || box.h != scaler_.OutputHeight()) {
+        SDL_FillRect(surface, nullptr, 0); // the bars around a new size
+    }
+    scaler_.Configure(FrameWidth, FrameHeight, box.w, box.h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    auto* corner = static_cast<uint8_t*>(surface->pixels) + box.y * surface->pitch + box.x * 4;
+    scaler_.Scale(argb_.data(), corner, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void Window::DrawScaled()
+{
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    const Box box = Letterbox(output_w, output_h);
+    const SDL_Rect target{box.x, box.y, box.w, box.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     // At a prescale of 1 the frame itself is the linear pass's source.
     if (prescale_ > 1 && prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {

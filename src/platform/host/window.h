@@ -4,10 +4,14 @@
 // and shown at 4:3 by default (pixels 1 : 1.2), or with square pixels. Scaling is sharp-bilinear:
 // an integer nearest-neighbour prescale, then a linear scale to the letterboxed output, so pixels
 // stay crisp at any window size without shimmering. Presentation never waits for vsync: the
-// machine's 70 Hz paces the show.
+// machine's 70 Hz paces the show. Without a GPU renderer the scaling runs on the CPU straight into
+// the window's surface, which costs about what SDL's own nearest-neighbour blit would.
 #pragma once
 
+#include "platform/host/sharp_scaler.h"
+
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -41,6 +45,12 @@ class Window {
   private:
     void DrawScaled();
     void FitPrescale();
+    void PresentOnSurface(const uint32_t* colours, const uint8_t* pixels);
+    // The letterboxed picture inside an output of the given size.
+    struct Box {
+        int x, y, w, h;
+    };
+    Box Letterbox(int output_w, int output_h) const;
 
     WindowOptions options_;
     SDL_Window* window_     = nullptr;
@@ -49,4 +59,7 @@ class Window {
     SDL_Texture* prescaled_ = nullptr; // integer multiple, linear
     int prescale_           = 0;
     bool fullscreen_        = false;
+    bool on_surface_        = false; // software: scale on the CPU into the window surface
+    SharpScaler scaler_;
+    std::vector<uint32_t> argb_;
 };

@@ -12,7 +12,8 @@ void Put16(std::vector<uint8_t>& out, size_t at, int value)
 
 } // namespace
 
-std::vector<uint8_t> EncodePcx(const uint8_t* pixels, int width, int height, const uint8_t* palette_rgb)
+std::vector<uint8_t>
+EncodePcx(const uint8_t* pixels, int width, int height, const uint8_t* palette_rgb)
 {
     const int bytes_per_line = (width + 1) & ~1; // the format wants an even line length
     std::vector<uint8_t> out(128, 0);

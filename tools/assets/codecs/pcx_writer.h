@@ -6,7 +6,5 @@
 
 // `pixels` holds width * height palette indices, `palette_rgb` 768 bytes of 8-bit red, green,
 // blue. Returns the whole file.
-std::vector<uint8_t> EncodePcx(const uint8_t* pixels,
-                               int width,
-                               int height,
-                               const uint8_t* palette_rgb);
+std::vector<uint8_t>
+EncodePcx(const uint8_t* pixels, int width, int height, const uint8_t* palette_rgb);
