@@ -50,8 +50,9 @@ fs::path MakeShowFolder(const std::string& name)
 ShowRun
 RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
 {
-    const fs::path out        = folder / "stdout.txt";
-    const fs::path err        = folder / "stderr.txt";
+    // The captures go beside the folder, never into it: it may be the real assets folder.
+    const fs::path out = fs::temp_directory_path() / (folder.filename().string() + "_stdout.txt");
+    const fs::path err = fs::temp_directory_path() / (folder.filename().string() + "_stderr.txt");
     const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
                                 YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";

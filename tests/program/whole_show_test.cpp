@@ -3,7 +3,6 @@
 #include "show_runner.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <vector>
 
