@@ -9,9 +9,15 @@
 namespace {
 
 class ClockHost final : public MachineHost {
-public:
-    uint64_t MonotonicNanoseconds() override { return HostMonotonicNanoseconds(); }
-    void SleepUntilNanoseconds(uint64_t deadline) override { HostSleepUntil(deadline, nullptr); }
+  public:
+    uint64_t MonotonicNanoseconds() override
+    {
+        return HostMonotonicNanoseconds();
+    }
+    void SleepUntilNanoseconds(uint64_t deadline) override
+    {
+        HostSleepUntil(deadline, nullptr);
+    }
 };
 
 void BM_LiveRetraceRate(benchmark::State& state)
@@ -28,7 +34,7 @@ void BM_LiveRetraceRate(benchmark::State& state)
         const double seconds = static_cast<double>(HostMonotonicNanoseconds() - start) * 1e-9;
         state.SetIterationTime(seconds);
         state.counters["retrace_hz"] = Frames / seconds;
-        state.counters["error_ppm"]  = (Frames / seconds / (25175000.0 / (800.0 * 449.0)) - 1) * 1e6;
+        state.counters["error_ppm"] = (Frames / seconds / (25175000.0 / (800.0 * 449.0)) - 1) * 1e6;
         PowerOffMachine();
     }
 }

@@ -4,9 +4,8 @@
 #include "platform/host/window.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdint>
 
 namespace {
@@ -54,12 +53,10 @@ void BM_BareSdlPresent(benchmark::State& state)
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window     = SDL_CreateWindow("bare", 0, 0, 320 * Scale, 240 * Scale, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture   = renderer ? SDL_CreateTexture(renderer,
-                                                        SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING,
-                                                        320,
-                                                        200)
-                                      : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(
+                       renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200)
+                 : nullptr;
     if (texture == nullptr) {
         state.SkipWithError("no window");
         return;

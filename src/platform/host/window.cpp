@@ -121,10 +121,10 @@ void Window::FitPrescale()
     // the rows are stretched 1.2 times more than the columns); the linear pass then only ever
     // shrinks, which keeps edges sharp.
     const Box box    = Letterbox(output_w, output_h);
-    const int wanted = std::clamp(std::max((box.w + FrameWidth - 1) / FrameWidth,
-                                           (box.h + FrameHeight - 1) / FrameHeight),
-                                  1,
-                                  8);
+    const int wanted = std::clamp(
+        std::max((box.w + FrameWidth - 1) / FrameWidth, (box.h + FrameHeight - 1) / FrameHeight),
+        1,
+        8);
     if (wanted == prescale_) {
         return;
     }
