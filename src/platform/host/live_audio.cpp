@@ -12,8 +12,9 @@ namespace {
 
 // 44.1 kHz: the GF1 runs at 617,400 / N Hz, and for 20 voices 30,870 : 44,100 = 7 : 10 is a ratio
 // the resampler serves from a precomputed filter, several times cheaper than an arbitrary one.
-constexpr int RequestedRate   = 44100;
-constexpr int RequestedFrames = 512; // a power of two: about 10.7 ms at 48 kHz
+constexpr int RequestedRate = 44100;
+// A power of two: 5.8 ms at 44.1 kHz, so the music's tick count moves in steps of about six.
+constexpr int RequestedFrames = 256;
 constexpr int MaxPull         = 1024;
 
 } // namespace
@@ -27,6 +28,7 @@ void LiveAudio::Start(bool use_device)
 {
     stopping_.store(false);
     gf1_frames_.resize(2 * MaxPull);
+    const char* reason = "disabled";
     if (use_device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec wanted{};
         wanted.freq     = RequestedRate;
@@ -37,6 +39,15 @@ void LiveAudio::Start(bool use_device)
         wanted.userdata = this;
         SDL_AudioSpec got{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        reason  = SDL_GetError();
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (device_ != 0 && driver != nullptr && std::strcmp(driver, "dummy") == 0) {
+            // SDL's dummy driver paces its callback in whole milliseconds, which would run the
+            // music several percent fast; the stand-in keeps exact time.
+            SDL_CloseAudioDevice(device_);
+            device_ = 0;
+            reason  = "the dummy driver";
+        }
         if (device_ != 0) {
             output_rate_hz_ = static_cast<uint32_t>(got.freq);
             buffer_frames_  = got.samples;
@@ -45,9 +56,7 @@ void LiveAudio::Start(bool use_device)
             return;
         }
     }
-    std::fprintf(stderr,
-                 "yuletide: no audio device (%s); playing silently\n",
-                 use_device ? SDL_GetError() : "disabled");
+    std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason);
     resampler_ = std::make_unique<Resampler>(output_rate_hz_);
     stand_in_  = std::thread(&LiveAudio::RunStandIn, this);
 }

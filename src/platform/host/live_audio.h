@@ -33,7 +33,7 @@ class LiveAudio {
     uint32_t device_         = 0;
     uint32_t output_rate_hz_ = 44100;
     uint32_t input_rate_hz_  = 44100; // the GF1's rate at the last pull
-    int buffer_frames_       = 512;
+    int buffer_frames_       = 256;
     std::unique_ptr<Resampler> resampler_;
     std::vector<float> pending_; // resampled frames not yet handed out
     size_t pending_start_ = 0;
