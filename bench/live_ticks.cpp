@@ -34,16 +34,27 @@ void BM_LiveTickSteps(benchmark::State& state)
         uint32_t largest_step   = 0;
         uint64_t deadline       = start_ns;
         constexpr int Reads     = 5000; // 5 s
+        uint64_t read_ns        = start_ns;
+        int late_reads          = 0;
         for (int i = 0; i < Reads; ++i) {
             deadline += 1000000;
             HostSleepUntil(deadline, nullptr);
-            const uint32_t now = PlayerTicks.load();
-            largest_step       = std::max(largest_step, now - previous);
-            previous           = now;
+            const uint32_t now     = PlayerTicks.load();
+            const uint64_t this_ns = HostMonotonicNanoseconds();
+            // Only reads that really came about 1 ms apart count; a late wake-up of this thread
+            // says nothing about the music's clock.
+            if (this_ns - read_ns <= 1500000) {
+                largest_step = std::max(largest_step, now - previous);
+            } else {
+                ++late_reads;
+            }
+            previous = now;
+            read_ns  = this_ns;
         }
         const double seconds = static_cast<double>(HostMonotonicNanoseconds() - start_ns) * 1e-9;
         state.SetIterationTime(seconds);
         state.counters["largest_step"] = largest_step;
+        state.counters["late_reads"]   = late_reads;
         state.counters["ticks_per_s"]  = (previous - first) / seconds;
         state.counters["drift_pct"]    = ((previous - first) / seconds / 1000.152 - 1) * 100;
     }

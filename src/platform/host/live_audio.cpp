@@ -4,6 +4,8 @@
 #include "platform/machine.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -107,13 +109,29 @@ void LiveAudio::Pull(float* stereo, int frames)
 
 void LiveAudio::RunStandIn()
 {
-    std::vector<float> discard(2 * static_cast<size_t>(buffer_frames_));
-    const uint64_t period_ns =
-        1000000000ull * static_cast<uint64_t>(buffer_frames_) / output_rate_hz_;
-    uint64_t deadline = HostMonotonicNanoseconds();
+    // The music's clock must not wait behind the show: ask for real-time scheduling where the
+    // system grants it (it is only a wish; without it the thread runs as an ordinary one).
+    sched_param priority{};
+    priority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+    // Nobody hears these frames, so they are taken at the card's own rate without resampling:
+    // every 10 ms, the GF1 frames that have fallen due since the start.
+    constexpr uint64_t PeriodNs = 10000000;
+    const uint64_t start_ns     = HostMonotonicNanoseconds();
+    uint64_t deadline           = start_ns;
+    double rendered_seconds     = 0;
     while (!stopping_.load()) {
-        Pull(discard.data(), buffer_frames_);
-        deadline += period_ns;
+        const double due = static_cast<double>(HostMonotonicNanoseconds() - start_ns) * 1e-9;
+        while (rendered_seconds < due && !stopping_.load()) {
+            uint32_t rate = 0;
+            const int wanted =
+                std::max(1, static_cast<int>((due - rendered_seconds) * input_rate_hz_));
+            const int frames =
+                MachineRenderAudio(gf1_frames_.data(), std::min(wanted, MaxPull), rate);
+            input_rate_hz_ = rate;
+            rendered_seconds += static_cast<double>(frames) / rate;
+        }
+        deadline += PeriodNs;
         HostSleepUntil(deadline, &stopping_);
     }
 }

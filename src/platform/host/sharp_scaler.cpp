@@ -54,21 +54,25 @@ void SharpScaler::Configure(int src_w, int src_h, int dst_w, int dst_h)
 
 void SharpScaler::Scale(const uint32_t* source, uint8_t* target, int pitch)
 {
-    for (int y = 0; y < src_h_; ++y) {
-        const uint32_t* from = source + static_cast<size_t>(y) * static_cast<size_t>(src_w_);
-        uint32_t* to = across_.data() + static_cast<size_t>(y) * static_cast<size_t>(dst_w_);
-        for (int x = 0; x < dst_w_; ++x) {
-            const Tap tap = columns_[static_cast<size_t>(x)];
-            to[x]         = tap.weight == 0 ? from[tap.first]
-                                            : Blend(from[tap.first], from[tap.first + 1], tap.weight);
+    // At the source's own width (a window exactly 320 pixels wide) the rows need no work across.
+    const uint32_t* across = source;
+    if (dst_w_ != src_w_) {
+        for (int y = 0; y < src_h_; ++y) {
+            const uint32_t* from = source + static_cast<size_t>(y) * static_cast<size_t>(src_w_);
+            uint32_t* to = across_.data() + static_cast<size_t>(y) * static_cast<size_t>(dst_w_);
+            for (int x = 0; x < dst_w_; ++x) {
+                const Tap tap = columns_[static_cast<size_t>(x)];
+                to[x]         = tap.weight == 0 ? from[tap.first]
+                                                : Blend(from[tap.first], from[tap.first + 1], tap.weight);
+            }
         }
+        across = across_.data();
     }
     const size_t row_bytes = static_cast<size_t>(dst_w_) * sizeof(uint32_t);
     for (int y = 0; y < dst_h_; ++y) {
-        const Tap tap = rows_[static_cast<size_t>(y)];
-        auto* to      = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * pitch);
-        const uint32_t* a =
-            across_.data() + static_cast<size_t>(tap.first) * static_cast<size_t>(dst_w_);
+        const Tap tap     = rows_[static_cast<size_t>(y)];
+        auto* to          = reinterpret_cast<uint32_t*>(target + static_cast<ptrdiff_t>(y) * pitch);
+        const uint32_t* a = across + static_cast<size_t>(tap.first) * static_cast<size_t>(dst_w_);
         if (tap.weight == 0) {
             std::memcpy(to, a, row_bytes);
             continue;
