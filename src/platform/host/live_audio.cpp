@@ -4,11 +4,14 @@
 #include "platform/machine.h"
 
 #include <SDL.h>
-#include <pthread.h>
-#include <sched.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +21,36 @@ constexpr int RequestedRate = 44100;
 // A power of two: 5.8 ms at 44.1 kHz, so the music's tick count moves in steps of about six.
 constexpr int RequestedFrames = 256;
 constexpr int MaxPull         = 1024;
+
+// While audio back ends are probed, their libraries may print pages of diagnostics (ALSA does
+// when no card exists); the program reports the outcome itself in one line.
+class QuietStandardError {
+  public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved_         = dup(STDERR_FILENO);
+        const int sink = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && sink >= 0) {
+            dup2(sink, STDERR_FILENO);
+        }
+        if (sink >= 0) {
+            close(sink);
+        }
+    }
+    ~QuietStandardError()
+    {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&)            = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 } // namespace
 
@@ -31,6 +64,10 @@ void LiveAudio::Start(bool use_device)
     stopping_.store(false);
     gf1_frames_.resize(2 * MaxPull);
     const char* reason = "disabled";
+    std::optional<QuietStandardError> quiet;
+    if (use_device) {
+        quiet.emplace();
+    }
     if (use_device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec wanted{};
         wanted.freq     = RequestedRate;
@@ -51,6 +88,7 @@ void LiveAudio::Start(bool use_device)
             reason  = "the dummy driver";
         }
         if (device_ != 0) {
+            quiet.reset();
             output_rate_hz_ = static_cast<uint32_t>(got.freq);
             buffer_frames_  = got.samples;
             resampler_      = std::make_unique<Resampler>(output_rate_hz_);
@@ -58,6 +96,7 @@ void LiveAudio::Start(bool use_device)
             return;
         }
     }
+    quiet.reset();
     std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason);
     resampler_ = std::make_unique<Resampler>(output_rate_hz_);
     stand_in_  = std::thread(&LiveAudio::RunStandIn, this);
