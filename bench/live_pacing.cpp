@@ -26,15 +26,24 @@ void BM_LiveRetraceRate(benchmark::State& state)
     for (auto _ : state) {
         PowerOnMachine(MachineMode::Live, &host, 0x220);
         WaitRetrace();
-        const uint64_t start = HostMonotonicNanoseconds();
-        constexpr int Frames = 701; // about 10 s
+        const uint64_t start        = HostMonotonicNanoseconds();
+        const uint64_t first_number = RetraceCount();
+        constexpr int Frames        = 701; // about 10 s
+        int missed                  = 0;
+        uint64_t previous           = first_number;
         for (int i = 0; i < Frames; ++i) {
             WaitRetrace();
+            // A wait that returns more than one retrace later means this thread woke too late
+            // (the host did not run it in time) and the program missed a frame.
+            missed += static_cast<int>(RetraceCount() - previous - 1);
+            previous = RetraceCount();
         }
         const double seconds = static_cast<double>(HostMonotonicNanoseconds() - start) * 1e-9;
+        const double rate    = static_cast<double>(RetraceCount() - first_number) / seconds;
         state.SetIterationTime(seconds);
-        state.counters["retrace_hz"] = Frames / seconds;
-        state.counters["error_ppm"] = (Frames / seconds / (25175000.0 / (800.0 * 449.0)) - 1) * 1e6;
+        state.counters["retrace_hz"]    = rate;
+        state.counters["error_ppm"]     = (rate / (25175000.0 / (800.0 * 449.0)) - 1) * 1e6;
+        state.counters["missed_frames"] = missed;
         PowerOffMachine();
     }
 }
