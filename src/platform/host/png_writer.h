@@ -1,6 +1,8 @@
 // Indexed-colour PNG files: the recorder's frames, contact sheets made by tools and tests.
 #pragma once
 
+#include "platform/host/dac_colours.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,9 +17,3 @@ bool WriteIndexedPng(const std::string& path,
                      const uint8_t* dac_palette,
                      int aspect_x,
                      int aspect_y);
-
-// The 6-bit DAC component as 8 bits: (v * 255 + 31) / 63.
-constexpr uint8_t WidenDacComponent(uint8_t value)
-{
-    return static_cast<uint8_t>((value * 255 + 31) / 63);
-}

@@ -1,6 +1,6 @@
 #include "platform/host/video_encoder.h"
 
-#include "platform/host/png_writer.h"
+#include "platform/host/dac_colours.h"
 
 #include <csignal>
 #include <cstdio>
@@ -101,11 +101,7 @@ void VideoEncoder::AddFrame(const uint8_t* pixels, const uint8_t* dac_palette)
     }
     // pal8 frames carry their palette after the pixels: 256 entries of 0xAARRGGBB, native order.
     uint32_t palette[256];
-    for (int i = 0; i < 256; ++i) {
-        palette[i] = 0xFF000000u | (uint32_t{WidenDacComponent(dac_palette[i * 3])} << 16) |
-                     (uint32_t{WidenDacComponent(dac_palette[i * 3 + 1])} << 8) |
-                     WidenDacComponent(dac_palette[i * 3 + 2]);
-    }
+    DacToArgb(dac_palette, palette);
     failed_ |= std::fwrite(pixels, 1, 64000, pipe_) != 64000;
     failed_ |= std::fwrite(palette, 1, sizeof palette, pipe_) != sizeof palette;
 }

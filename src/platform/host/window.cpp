@@ -1,6 +1,6 @@
 #include "platform/host/window.h"
 
-#include "platform/host/png_writer.h"
+#include "platform/host/dac_colours.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -171,11 +171,7 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
         return;
     }
     uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | (uint32_t{WidenDacComponent(dac_palette[i * 3])} << 16) |
-                     (uint32_t{WidenDacComponent(dac_palette[i * 3 + 1])} << 8) |
-                     WidenDacComponent(dac_palette[i * 3 + 2]);
-    }
+    DacToArgb(dac_palette, colours);
     if (on_surface_) {
         PresentOnSurface(colours, pixels);
         return;

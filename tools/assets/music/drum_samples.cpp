@@ -9,15 +9,7 @@ namespace {
 
 ModSampleData Drum(const char* name, std::vector<double> signal, uint8_t volume)
 {
-    const size_t fade = std::min<size_t>(signal.size() / 8, 300);
-    for (size_t i = 0; i < fade; ++i) {
-        signal[signal.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
-    }
-    ModSampleData sample;
-    sample.name   = name;
-    sample.data   = ToSampleData(signal, 0.95);
-    sample.volume = volume;
-    return sample;
+    return FadedOneShot(name, std::move(signal), volume, 8, 300);
 }
 
 // Square waves at these unrelated frequencies, summed and high-passed, ring like cymbal metal.

@@ -30,6 +30,14 @@ constexpr int SnareColumn  = 24;
 constexpr int HatColumn    = 35;
 constexpr int SleighColumn = 35;
 
+// A sample that plays once: `signal` scaled to 8 bits, its last 1/fade_divisor (at most
+// longest_fade samples) faded to silence so the voice stops without a click.
+ModSampleData FadedOneShot(const char* name,
+                           std::vector<double> signal,
+                           uint8_t volume,
+                           size_t fade_divisor,
+                           size_t longest_fade);
+
 // Glockenspiel-like bell: inharmonic bar partials, each with its own decay; one-shot.
 ModSampleData MakeBell();
 // Lead voice: a soft attack into a seamless loop of three slightly detuned oscillators.

@@ -31,20 +31,6 @@ Looped(const char* name, const std::vector<double>& signal, const LoopedTone& sh
     return sample;
 }
 
-ModSampleData OneShot(const char* name, std::vector<double> signal, uint8_t volume)
-{
-    // The last few milliseconds fade to silence so the voice stops without a click.
-    const size_t fade = std::min<size_t>(signal.size() / 10, 400);
-    for (size_t i = 0; i < fade; ++i) {
-        signal[signal.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
-    }
-    ModSampleData sample;
-    sample.name   = name;
-    sample.data   = ToSampleData(signal, 0.95);
-    sample.volume = volume;
-    return sample;
-}
-
 // Harmonic k of a waveform whose partials fall off as 1/k^tilt with even harmonics weighted by
 // `even`, softened above `corner_hz` so nothing comes near the rate's Nyquist limit.
 double HarmonicLevel(int k, double tilt, double even, double fundamental_hz, double corner_hz)
@@ -91,7 +77,7 @@ ModSampleData MakeBell()
         const double onset             = std::min(1.0, n / 10.0);
         signal[static_cast<size_t>(n)] = onset * value + 0.6 * knock;
     }
-    return OneShot("bell", std::move(signal), 60);
+    return FadedOneShot("bell", std::move(signal), 60, 10, 400);
 }
 
 ModSampleData MakeLead()
@@ -187,5 +173,23 @@ ModSampleData MakeBass()
         signal[static_cast<size_t>(n)] =
             std::tanh(1.8 * onset * signal[static_cast<size_t>(n)] / 3.0);
     }
-    return OneShot("bass", std::move(signal), 46);
+    return FadedOneShot("bass", std::move(signal), 46, 10, 400);
+}
+
+ModSampleData FadedOneShot(const char* name,
+                           std::vector<double> signal,
+                           uint8_t volume,
+                           size_t fade_divisor,
+                           size_t longest_fade)
+{
+    // The last few milliseconds fade to silence so the voice stops without a click.
+    const size_t fade = std::min<size_t>(signal.size() / fade_divisor, longest_fade);
+    for (size_t i = 0; i < fade; ++i) {
+        signal[signal.size() - 1 - i] *= static_cast<double>(i) / static_cast<double>(fade);
+    }
+    ModSampleData sample;
+    sample.name   = name;
+    sample.data   = ToSampleData(signal, 0.95);
+    sample.volume = volume;
+    return sample;
 }
