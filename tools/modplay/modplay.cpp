@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         Usage(stderr);
-        return 2;
+        return 64; // EX_USAGE, as the show answers a bad option
     }
 
     SessionOptions session;
