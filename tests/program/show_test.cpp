@@ -99,10 +99,15 @@ TEST(Show, HelpAndVersion)
 TEST(Show, NoDisplaySuggestsOfflineRendering)
 {
     const fs::path folder = MakeShowFolder("nodisplay");
-    const ShowRun run = RunShow(folder, "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(CountLines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("--record"), std::string::npos);
+    // No X server for the X11 driver; and no display at all, where SDL would fall back to a
+    // driver that shows nothing unless asked for it by name.
+    for (const char* environment : {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11",
+                                    "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"}) {
+        const ShowRun run = RunShow(folder, "", environment);
+        EXPECT_EQ(run.exit_code, 1) << environment;
+        EXPECT_EQ(CountLines(run.err), 1) << environment << ": " << run.err;
+        EXPECT_NE(run.err.find("--record"), std::string::npos) << environment;
+    }
 }
 
 TEST(Show, UnwritableRecordingFolderFailsCleanly)

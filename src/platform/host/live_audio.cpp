@@ -1,6 +1,7 @@
 #include "platform/host/live_audio.h"
 
 #include "platform/host/host_clock.h"
+#include "platform/host/quiet_stderr.h"
 #include "platform/machine.h"
 
 #include <SDL.h>
@@ -21,36 +22,6 @@ constexpr int RequestedRate = 44100;
 // A power of two: 5.8 ms at 44.1 kHz, so the music's tick count moves in steps of about six.
 constexpr int RequestedFrames = 256;
 constexpr int MaxPull         = 1024;
-
-// While audio back ends are probed, their libraries may print pages of diagnostics (ALSA does
-// when no card exists); the program reports the outcome itself in one line.
-class QuietStandardError {
-  public:
-    QuietStandardError()
-    {
-        std::fflush(stderr);
-        saved_         = dup(STDERR_FILENO);
-        const int sink = open("/dev/null", O_WRONLY);
-        if (saved_ >= 0 && sink >= 0) {
-            dup2(sink, STDERR_FILENO);
-        }
-        if (sink >= 0) {
-            close(sink);
-        }
-    }
-    ~QuietStandardError()
-    {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    QuietStandardError(const QuietStandardError&)            = delete;
-    QuietStandardError& operator=(const QuietStandardError&) = delete;
-
-  private:
-    int saved_ = -1;
-};
 
 } // namespace
 

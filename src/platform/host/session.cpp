@@ -5,6 +5,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/live_audio.h"
 #include "platform/host/offline_host.h"
+#include "platform/host/quiet_stderr.h"
 #include "platform/host/window.h"
 #include "platform/machine.h"
 #include "platform/timeline.h"
@@ -13,7 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -145,6 +148,34 @@ uint16_t JumperedGusBase()
     return valid ? static_cast<uint16_t>(base) : 0x220;
 }
 
+// SDL falls back to drivers that show nothing (offscreen, dummy) when no display answers; unless
+// the user asked for one of them by name, that is no display.
+bool OpenDisplay()
+{
+    std::string reason;
+    {
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            reason = SDL_GetError();
+        }
+    }
+    if (reason.empty()) {
+        const char* driver   = SDL_GetCurrentVideoDriver();
+        const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                     std::strcmp(driver, "dummy") == 0);
+        if (!invisible || std::getenv("SDL_VIDEODRIVER") != nullptr) {
+            return true;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        reason = "only an invisible video driver";
+    }
+    std::fprintf(stderr,
+                 "yuletide: no display available (%s); render offline with --record DIR or "
+                 "--video FILE\n",
+                 reason.c_str());
+    return false;
+}
+
 void InstallSignalHandlers()
 {
     struct sigaction action {};
@@ -183,11 +214,7 @@ bool StartSession(const SessionOptions& options)
         PowerOnMachine(MachineMode::Offline, session->offline.get(), gus_base);
     } else {
         if (options.window) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-                std::fprintf(stderr,
-                             "yuletide: no display available (%s); render offline with --record "
-                             "DIR or --video FILE\n",
-                             SDL_GetError());
+            if (!OpenDisplay()) {
                 delete session;
                 session = nullptr;
                 return false;
