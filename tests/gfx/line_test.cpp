@@ -1,4 +1,5 @@
 #include "gfx/line.h"
+#include "support/guarded_screen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,22 +16,7 @@ using Point = std::pair<int, int>;
 
 constexpr uint8_t Ink = 7;
 
-// A screen with guard bytes on both sides, so a write outside the 64,000 bytes shows up as a
-// changed guard (and as an error under AddressSanitizer).
-struct Canvas {
-    static constexpr int Guard = 4096;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(ScreenBytes + 2 * Guard, 0);
-
-    ScreenBuffer screen()
-    {
-        return bytes.data() + Guard;
-    }
-    bool GuardsUntouched() const
-    {
-        return std::all_of(
-                   bytes.begin(), bytes.begin() + Guard, [](uint8_t b) { return b == 0; }) &&
-               std::all_of(bytes.end() - Guard, bytes.end(), [](uint8_t b) { return b == 0; });
-    }
+struct Canvas : GuardedScreen {
     // The inked pixels in row-major order.
     std::vector<Point> Inked()
     {

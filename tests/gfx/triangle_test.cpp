@@ -1,5 +1,6 @@
 // Flat triangle filling: rounding, flat tops, clipping and vertex order.
 #include "gfx/triangle.h"
+#include "support/guarded_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -12,21 +13,7 @@ namespace {
 
 constexpr uint8_t Ink = 9;
 
-// A screen with guard bytes on both sides: a write outside the 64,000 bytes changes a guard.
-struct Canvas {
-    static constexpr int Guard = 4096;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(ScreenBytes + 2 * Guard, 0);
-
-    ScreenBuffer screen()
-    {
-        return bytes.data() + Guard;
-    }
-    bool GuardsUntouched() const
-    {
-        return std::all_of(
-                   bytes.begin(), bytes.begin() + Guard, [](uint8_t b) { return b == 0; }) &&
-               std::all_of(bytes.end() - Guard, bytes.end(), [](uint8_t b) { return b == 0; });
-    }
+struct Canvas : GuardedScreen {
     // Each row's filled columns as "y:l..r" (one run per row is all a triangle can make).
     std::string Rows()
     {

@@ -1,4 +1,5 @@
 #include "gfx/worm_frames.h"
+#include "support/guarded_screen.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,20 +14,8 @@ namespace {
 constexpr uint8_t Untouched = 0xAA;
 
 // A screen filled with Untouched, with guard bytes on both sides that must stay Untouched.
-struct Canvas {
-    static constexpr int Guard = 64 * 1024;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(ScreenBytes + 2 * Guard, Untouched);
-
-    ScreenBuffer screen()
-    {
-        return bytes.data() + Guard;
-    }
-    bool GuardsUntouched() const
-    {
-        const auto untouched = [](uint8_t b) { return b == Untouched; };
-        return std::all_of(bytes.begin(), bytes.begin() + Guard, untouched) &&
-               std::all_of(bytes.end() - Guard, bytes.end(), untouched);
-    }
+struct Canvas : GuardedScreen {
+    Canvas() : GuardedScreen(Untouched, 64 * 1024) {}
 };
 
 // What drawing `frame` for a worm at (x, y) must leave on an Untouched screen, read straight from
