@@ -12,6 +12,7 @@
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +35,7 @@ void LiveAudio::Start(bool use_device)
 {
     stopping_.store(false);
     gf1_frames_.resize(2 * MaxPull);
-    const char* reason = "disabled";
+    std::string reason = "disabled";
     std::optional<QuietStandardError> quiet;
     if (use_device) {
         quiet.emplace();
@@ -66,11 +67,11 @@ void LiveAudio::Start(bool use_device)
             SDL_PauseAudioDevice(device_, 0);
             return;
         }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: not even SDL's hot-plug watch stays
     }
     quiet.reset();
-    std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason);
-    resampler_ = std::make_unique<Resampler>(output_rate_hz_);
-    stand_in_  = std::thread(&LiveAudio::RunStandIn, this);
+    std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason.c_str());
+    stand_in_ = std::thread(&LiveAudio::RunStandIn, this);
 }
 
 void LiveAudio::Stop()
