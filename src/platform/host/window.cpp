@@ -104,12 +104,13 @@ void Window::Close()
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
-    prescaled_  = nullptr;
-    frame_      = nullptr;
-    renderer_   = nullptr;
-    window_     = nullptr;
-    prescale_   = 0;
-    on_surface_ = false;
+    prescaled_       = nullptr;
+    frame_           = nullptr;
+    renderer_        = nullptr;
+    window_          = nullptr;
+    prescale_across_ = 0;
+    prescale_down_   = 0;
+    on_surface_      = false;
 }
 
 void Window::FitPrescale()
@@ -117,31 +118,31 @@ void Window::FitPrescale()
     int output_w = 0;
     int output_h = 0;
     SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-    // The smallest whole multiple that covers the letterboxed picture in both directions (at 4:3
-    // the rows are stretched 1.2 times more than the columns); the linear pass then only ever
-    // shrinks, which keeps edges sharp.
+    // Per axis, the smallest whole multiple that covers the letterboxed picture (at 4:3 the rows
+    // are stretched 1.2 times more than the columns); the linear pass then only ever shrinks,
+    // which keeps edges sharp.
     const Box box    = Letterbox(output_w, output_h);
-    const int wanted = std::clamp(
-        std::max((box.w + FrameWidth - 1) / FrameWidth, (box.h + FrameHeight - 1) / FrameHeight),
-        1,
-        8);
-    if (wanted == prescale_) {
+    const int across = std::clamp((box.w + FrameWidth - 1) / FrameWidth, 1, 8);
+    const int down   = std::clamp((box.h + FrameHeight - 1) / FrameHeight, 1, 8);
+    if (across == prescale_across_ && down == prescale_down_) {
         return;
     }
     if (prescaled_ != nullptr) {
         SDL_DestroyTexture(prescaled_);
         prescaled_ = nullptr;
     }
-    prescale_ = wanted;
-    SDL_SetTextureScaleMode(frame_, wanted == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    if (wanted == 1) {
+    prescale_across_  = across;
+    prescale_down_    = down;
+    const bool single = across == 1 && down == 1;
+    SDL_SetTextureScaleMode(frame_, single ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (single) {
         return;
     }
     prescaled_ = SDL_CreateTexture(renderer_,
                                    SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_TARGET,
-                                   FrameWidth * wanted,
-                                   FrameHeight * wanted);
+                                   FrameWidth * across,
+                                   FrameHeight * down);
     if (prescaled_ != nullptr) {
         SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
     }
@@ -238,7 +239,7 @@ void Window::DrawScaled()
     const SDL_Rect target{box.x, box.y, box.w, box.h};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     // At a prescale of 1 the frame itself is the linear pass's source.
-    if (prescale_ > 1 && prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+    if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderClear(renderer_);

@@ -57,7 +57,8 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_     = nullptr; // 320 x 200, nearest
     SDL_Texture* prescaled_ = nullptr; // integer multiple, linear
-    int prescale_           = 0;
+    int prescale_across_    = 0;       // the whole-number prescale per axis
+    int prescale_down_      = 0;
     bool fullscreen_        = false;
     bool on_surface_        = false; // software: scale on the CPU into the window surface
     SharpScaler scaler_;
