@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ std::vector<uint8_t> DrawnScreen(int frame, int x, int y, bool& guards_untouched
 
 // The images' sizes and the rows they cover relative to the worm's y, as the maps were drawn up.
 // Checked on the drawn result, so a map row lost or a store misplaced shows here.
+struct Place {
+    int x, y;
+};
+
+// Every frame drawn at every place leaves exactly what its map says, and the guards untouched.
+void ExpectEveryFrameAsItsMap(std::span<const Place> places)
+{
+    for (int frame = 0; frame < WormFrameCount; ++frame) {
+        for (const Place& place : places) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + " at (" + std::to_string(place.x) +
+                         ", " + std::to_string(place.y) + ")");
+            bool guards_untouched = false;
+            EXPECT_EQ(DrawnScreen(frame, place.x, place.y, guards_untouched),
+                      ExpectedScreen(frame, place.x, place.y));
+            EXPECT_TRUE(guards_untouched);
+        }
+    }
+}
+
 TEST(DrawWormFrame, FrameSizesAndRows)
 {
     struct Case {
@@ -106,25 +126,13 @@ TEST(DrawWormFrame, FrameSizesAndRows)
 // listed pixel with its index, 0 included, and no other byte.
 TEST(DrawWormFrame, WritesExactlyTheMapOnTheScreen)
 {
-    struct Case {
-        int x, y;
-    };
-    const Case places[] = {
+    const Place places[] = {
         {  0,  -1},
         {100,  50},
         {255, 183},
         { 37,  99}
     };
-    for (int frame = 0; frame < WormFrameCount; ++frame) {
-        for (const Case& place : places) {
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at (" + std::to_string(place.x) +
-                         ", " + std::to_string(place.y) + ")");
-            bool guards_untouched = false;
-            EXPECT_EQ(DrawnScreen(frame, place.x, place.y, guards_untouched),
-                      ExpectedScreen(frame, place.x, place.y));
-            EXPECT_TRUE(guards_untouched);
-        }
-    }
+    ExpectEveryFrameAsItsMap(places);
 }
 
 TEST(DrawWormFrame, KnownPixels)
@@ -170,10 +178,7 @@ TEST(DrawWormFrame, LeavesUnlistedPositionsAlone)
 // particular not the neighbouring row (a column past 319) nor outside the buffer.
 TEST(DrawWormFrame, ClipsToTheScreen)
 {
-    struct Case {
-        int x, y;
-    };
-    const Case places[] = {
+    const Place places[] = {
         {   -10,     50},
         {   -64,     50},
         {   -65,     50},
@@ -191,16 +196,7 @@ TEST(DrawWormFrame, ClipsToTheScreen)
         { 32767,  32767},
         { 32767, -32768},
     };
-    for (int frame = 0; frame < WormFrameCount; ++frame) {
-        for (const Case& place : places) {
-            SCOPED_TRACE("frame " + std::to_string(frame) + " at (" + std::to_string(place.x) +
-                         ", " + std::to_string(place.y) + ")");
-            bool guards_untouched = false;
-            EXPECT_EQ(DrawnScreen(frame, place.x, place.y, guards_untouched),
-                      ExpectedScreen(frame, place.x, place.y));
-            EXPECT_TRUE(guards_untouched);
-        }
-    }
+    ExpectEveryFrameAsItsMap(places);
 }
 
 TEST(DrawWormFrame, FrameNumberOutOfRangeDrawsNothing)
