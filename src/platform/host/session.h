@@ -14,7 +14,9 @@ struct SessionOptions {
     bool fullscreen         = false;
     int scale               = 0; // 0: size the window from the display
     bool square_pixels      = false;
-    double click_at_seconds = -1.0;    // a left click at this machine time (< 0: none)
+    bool vsync              = true;  // live: present in step with the display (--no-vsync: off)
+    bool clean_sound        = false; // --sound clean: band-limited 48 kHz instead of the card's own
+    double click_at_seconds = -1.0;  // a left click at this machine time (< 0: none)
     uint32_t (*ticks)()     = nullptr; // the player's tick count, for frames.tsv
 };
 
