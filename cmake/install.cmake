@@ -31,7 +31,7 @@ set(CPACK_PACKAGE_NAME yuletide)
 set(CPACK_PACKAGE_VENDOR "yuletide")
 set(CPACK_PACKAGE_CONTACT "yuletide maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "self-running Christmas demo on an emulated 1990s VGA PC")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "3D letters, inchworms on an apple and falling snow in VGA mode 13h, with MOD music on an\n"
     "emulated Gravis UltraSound; in a window, or rendered offline to PNG frames, video and WAV.\n"
     "Also yuletide-modplay, a MOD player on the same emulated card.")
