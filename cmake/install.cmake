@@ -18,8 +18,11 @@ install(FILES
     ${PROJECT_BINARY_DIR}/assets/tavin.pcx
     ${PROJECT_BINARY_DIR}/assets/fun2.mod
     DESTINATION ${CMAKE_INSTALL_DATADIR}/yuletide)
-install(FILES dist/yuletide.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES dist/yuletide-modplay.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages carry the version they describe.
+configure_file(dist/yuletide.6 man/yuletide.6 @ONLY)
+configure_file(dist/yuletide-modplay.1 man/yuletide-modplay.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/man/yuletide.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_BINARY_DIR}/man/yuletide-modplay.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES dist/yuletide.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS YULETIDE_ICON_SIZES)
     install(FILES ${PROJECT_BINARY_DIR}/icons/${size}x${size}/yuletide.png
