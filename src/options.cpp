@@ -38,7 +38,7 @@ using ApplyOption = bool (*)(ShowOptions& options, const std::string& value);
 
 struct OptionRule {
     const char* name;       // as typed, with its two dashes
-    const char* value_name; // how the help names its value; nullptr for a switch
+    const char* value_name; // how help and errors name its value; nullptr for a switch
     const char* value_rule; // what a good value is, for the error line
     OptionsOutcome outcome; // Help and Version end the reading
     ApplyOption apply;
@@ -54,7 +54,8 @@ bool ParseNumber(const std::string& text, double& value)
 bool SetScale(ShowOptions& options, const std::string& value)
 {
     double number = 0;
-    if (!ParseNumber(value, number) || number < 1 || number > 16 ||
+    // Written so that NaN fails before the conversion to int.
+    if (!ParseNumber(value, number) || !(number >= 1 && number <= 16) ||
         number != static_cast<int>(number)) {
         return false;
     }
@@ -135,7 +136,6 @@ constexpr OptionsOutcome Version = OptionsOutcome::Version;
 
 // Each row: the name, how its value is written (nullptr for a switch), what a good value is,
 // what the option does to the reading, and where its value is checked and stored.
-
 constexpr OptionRule Rules[] = {
     {         "--help",      nullptr,                       nullptr,    Help,         nullptr},
     {      "--version",      nullptr,                       nullptr, Version,         nullptr},

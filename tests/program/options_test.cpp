@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,34 @@ struct Parsed {
     std::string error;
 };
 
-Parsed Parse(std::vector<const char*> arguments)
+// `arguments` split at spaces, as a shell would split them.
+Parsed Parse(const std::string& arguments)
 {
-    arguments.insert(arguments.begin(), "yuletide");
+    std::vector<std::string> words;
+    std::istringstream stream(arguments);
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    std::vector<const char*> argv = {"yuletide"};
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
     Parsed parsed;
-    parsed.outcome = ParseShowOptions(
-        static_cast<int>(arguments.size()), arguments.data(), parsed.options, parsed.error);
+    parsed.outcome =
+        ParseShowOptions(static_cast<int>(argv.size()), argv.data(), parsed.options, parsed.error);
     return parsed;
+}
+
+// Every field the options can set, as "name=value" words.
+std::string Fields(const ShowOptions& options)
+{
+    const SessionOptions& s = options.session;
+    std::ostringstream text;
+    text << "fullscreen=" << s.fullscreen << " square=" << s.square_pixels << " vsync=" << s.vsync
+         << " scale=" << s.scale << " click=" << s.click_at_seconds << " clean=" << s.clean_sound
+         << " assets=" << options.assets_dir << " record=" << s.record_dir
+         << " video=" << s.video_file << " wav=" << s.wav_file << " window=" << s.window;
+    return text.str();
 }
 
 } // namespace
@@ -26,107 +48,108 @@ Parsed Parse(std::vector<const char*> arguments)
 TEST(ParseShowOptions, EachOptionReachesItsField)
 {
     struct Case {
-        std::vector<const char*> arguments;
-        bool (*holds)(const ShowOptions&);
+        const char* arguments;
+        const char* field;
     };
+    // The window stays for everything but the sound alone; a value is a value, dashes or not.
     const Case cases[] = {
-        {                 {"--fullscreen"},[](const ShowOptions& o) { return o.session.fullscreen; }                                           },
-        {              {"--square-pixels"},         [](const ShowOptions& o) { return o.session.square_pixels; }},
-        {                   {"--no-vsync"},                [](const ShowOptions& o) { return !o.session.vsync; }},
-        {                 {"--scale", "3"},            [](const ShowOptions& o) { return o.session.scale == 3; }},
-        {                   {"--scale=16"},           [](const ShowOptions& o) { return o.session.scale == 16; }},
-        {            {"--click-at", "2.5"},
-         [](const ShowOptions& o) { return o.session.click_at_seconds == 2.5; }                                 },
-        {                 {"--click-at=0"}, [](const ShowOptions& o) { return o.session.click_at_seconds == 0; }},
-        {             {"--sound", "clean"},           [](const ShowOptions& o) { return o.session.clean_sound; }},
-        {{"--sound=clean", "--sound=card"},
-         [](const ShowOptions& o) { return !o.session.clean_sound; }                                            },
-        {             {"--assets", "pics"},          [](const ShowOptions& o) { return o.assets_dir == "pics"; }},
-        {                 {"--assets=a=b"},           [](const ShowOptions& o) { return o.assets_dir == "a=b"; }},
-        {              {"--record", "out"},   [](const ShowOptions& o) { return o.session.record_dir == "out"; }},
-        {                {"--video=a.mkv"}, [](const ShowOptions& o) { return o.session.video_file == "a.mkv"; }},
- // A value that looks like an option is still the value it follows.
-        {             {"--wav", "--scale"},
-         [](const ShowOptions& o) { return o.session.wav_file == "--scale"; }                                   },
+        {              "--fullscreen", "fullscreen=1"},
+        {           "--square-pixels",     "square=1"},
+        {                "--no-vsync",      "vsync=0"},
+        {                 "--scale 3",      "scale=3"},
+        {                "--scale=16",     "scale=16"},
+        {            "--click-at 2.5",    "click=2.5"},
+        {              "--click-at=0",      "click=0"},
+        {             "--sound clean",      "clean=1"},
+        {"--sound=clean --sound=card",      "clean=0"},
+        {             "--assets pics",  "assets=pics"},
+        {              "--assets=a=b",   "assets=a=b"},
+        {              "--record out",   "record=out"},
+        {             "--video=a.mkv",  "video=a.mkv"},
+        {             "--wav --scale",  "wav=--scale"},
+        {               "--wav a.wav",     "window=0"},
+        {    "--wav=a.wav --record r",     "window=1"},
+        { "--video a.mkv --wav a.wav",     "window=1"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);
-        EXPECT_EQ(parsed.outcome, OptionsOutcome::Run) << c.arguments[0] << ": " << parsed.error;
-        EXPECT_TRUE(c.holds(parsed.options)) << c.arguments[0];
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::Run) << c.arguments << ": " << parsed.error;
+        const std::string fields = Fields(parsed.options);
+        EXPECT_NE((" " + fields + " ").find(" " + std::string(c.field) + " "), std::string::npos)
+            << c.arguments << " gave " << fields;
     }
 }
 
 TEST(ParseShowOptions, DefaultsWithoutArguments)
 {
-    const Parsed parsed = Parse({});
-    ASSERT_EQ(parsed.outcome, OptionsOutcome::Run);
-    EXPECT_TRUE(parsed.options.session.window);
-    EXPECT_TRUE(parsed.options.session.vsync);
-    EXPECT_FALSE(parsed.options.session.clean_sound);
-    EXPECT_EQ(parsed.options.session.scale, 0);
-    EXPECT_LT(parsed.options.session.click_at_seconds, 0);
-    EXPECT_EQ(parsed.options.assets_dir, "");
+    const Parsed parsed = Parse("");
+    EXPECT_EQ(parsed.outcome, OptionsOutcome::Run);
+    EXPECT_EQ(Fields(parsed.options),
+              "fullscreen=0 square=0 vsync=1 scale=0 click=-1 clean=0 assets= record= video= wav= "
+              "window=1");
+}
+
+TEST(ParseShowOptions, BadValuesNameTheOptionItsValueAndTheRule)
+{
+    struct Case {
+        const char* option;
+        const char* value;
+    };
+    const Case cases[] = {
+        {   "--scale",    "x"},
+        {   "--scale",    "0"},
+        {   "--scale",   "17"},
+        {   "--scale",  "1.5"},
+        {   "--scale",  "nan"},
+        {   "--scale",     ""},
+        {"--click-at",   "-1"},
+        {"--click-at",  "nan"},
+        {   "--sound", "loud"},
+        {  "--record",     ""},
+        {  "--assets",     ""},
+        {   "--video",     ""},
+        {     "--wav",     ""},
+    };
+    for (const Case& c : cases) {
+        const std::string argument = std::string(c.option) + "=" + c.value;
+        const Parsed parsed        = Parse(argument);
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::Bad) << argument;
+        EXPECT_EQ(parsed.error.rfind(std::string(c.option) + " needs ", 0), 0u) << parsed.error;
+        EXPECT_TRUE(parsed.error.ends_with(", not '" + std::string(c.value) + "' (try --help)"))
+            << parsed.error;
+    }
 }
 
 TEST(ParseShowOptions, BadArgumentsSayWhatIsWrong)
 {
     struct Case {
-        std::vector<const char*> arguments;
+        const char* arguments;
         const char* error;
     };
     const Case cases[] = {
-        {     {"--frobnicate"},"unknown option '--frobnicate' (try --help)"                               },
-        {         {"fun2.mod"},                              "unknown option 'fun2.mod' (try --help)"},
-        {      {"--scal", "2"},                                "unknown option '--scal' (try --help)"},
-        {        {"--scale=x"},  "--scale needs N, a whole number from 1 to 16, not 'x' (try --help)"},
-        {     {"--scale", "0"},  "--scale needs N, a whole number from 1 to 16, not '0' (try --help)"},
-        {    {"--scale", "17"}, "--scale needs N, a whole number from 1 to 16, not '17' (try --help)"},
-        {   {"--scale", "1.5"},
-         "--scale needs N, a whole number from 1 to 16, not '1.5' (try --help)"                      },
-        {         {"--scale="},   "--scale needs N, a whole number from 1 to 16, not '' (try --help)"},
-        {          {"--scale"},           "--scale needs N, a whole number from 1 to 16 (try --help)"},
-        { {"--click-at", "-1"},
-         "--click-at needs SECONDS, seconds, 0 or more, not '-1' (try --help)"                       },
-        {{"--click-at", "nan"},
-         "--click-at needs SECONDS, seconds, 0 or more, not 'nan' (try --help)"                      },
-        {  {"--sound", "loud"},   "--sound needs card|clean, one of the two, not 'loud' (try --help)"},
-        {         {"--record"},                           "--record needs DIR, a folder (try --help)"},
-        {     {"--record", ""},                   "--record needs DIR, a folder, not '' (try --help)"},
-        {        {"--assets="},                   "--assets needs DIR, a folder, not '' (try --help)"},
-        { {"--fullscreen=yes"},                            "--fullscreen takes no value (try --help)"},
-        {        {"--help=me"},                                  "--help takes no value (try --help)"},
+        {    "--frobnicate",                           "unknown option '--frobnicate' (try --help)"},
+        {        "fun2.mod",                               "unknown option 'fun2.mod' (try --help)"},
+        {        "--scal 2",                                 "unknown option '--scal' (try --help)"},
+        {     "--scale 1.5", "--scale needs N, a whole number from 1 to 16, not '1.5' (try --help)"},
+        {         "--scale",            "--scale needs N, a whole number from 1 to 16 (try --help)"},
+        {   "--click-at -1",  "--click-at needs SECONDS, seconds, 0 or more, not '-1' (try --help)"},
+        {    "--sound loud",    "--sound needs card|clean, one of the two, not 'loud' (try --help)"},
+        {        "--record",                            "--record needs DIR, a folder (try --help)"},
+        {"--fullscreen=yes",                             "--fullscreen takes no value (try --help)"},
+        {       "--help=me",                                   "--help takes no value (try --help)"},
     };
     for (const Case& c : cases) {
         const Parsed parsed = Parse(c.arguments);
-        EXPECT_EQ(parsed.outcome, OptionsOutcome::Bad) << c.arguments[0];
-        EXPECT_EQ(parsed.error, c.error) << c.arguments[0];
+        EXPECT_EQ(parsed.outcome, OptionsOutcome::Bad) << c.arguments;
+        EXPECT_EQ(parsed.error, c.error) << c.arguments;
     }
 }
 
 TEST(ParseShowOptions, HelpAndVersionEndTheReadingWhereTheyStand)
 {
-    EXPECT_EQ(Parse({"--help", "--frobnicate"}).outcome, OptionsOutcome::Help);
-    EXPECT_EQ(Parse({"--scale", "2", "--version"}).outcome, OptionsOutcome::Version);
-    EXPECT_EQ(Parse({"--frobnicate", "--help"}).outcome, OptionsOutcome::Bad);
-}
-
-TEST(ParseShowOptions, OnlySoundAloneClosesTheWindow)
-{
-    struct Case {
-        std::vector<const char*> arguments;
-        bool window;
-    };
-    const Case cases[] = {
-        {                                    {},  true},
-        {                    {"--wav", "a.wav"}, false},
-        {      {"--wav=a.wav", "--record", "r"},  true},
-        {{"--video", "a.mkv", "--wav", "a.wav"},  true},
-    };
-    for (const Case& c : cases) {
-        const Parsed parsed = Parse(c.arguments);
-        ASSERT_EQ(parsed.outcome, OptionsOutcome::Run) << parsed.error;
-        EXPECT_EQ(parsed.options.session.window, c.window) << c.arguments.size() << " arguments";
-    }
+    EXPECT_EQ(Parse("--help --frobnicate").outcome, OptionsOutcome::Help);
+    EXPECT_EQ(Parse("--scale 2 --version").outcome, OptionsOutcome::Version);
+    EXPECT_EQ(Parse("--frobnicate --help").outcome, OptionsOutcome::Bad);
 }
 
 TEST(ShowHelpText, NamesEveryOption)
