@@ -61,6 +61,8 @@ if command -v desktop-file-validate >/dev/null; then
 fi
 mv "$work/prefix" "$work/moved"
 play_from_elsewhere "$work/moved/bin/yuletide" "cmake --install, moved prefix"
+"$work/moved/bin/yuletide-modplay" "$work/moved/share/yuletide/fun2.mod" --wav "$work/music.wav" \
+    --seconds 1 || fail "the installed yuletide-modplay cannot play the installed module"
 
 # The .deb, unpacked into a throwaway root.
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1 \
