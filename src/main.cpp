@@ -1,5 +1,7 @@
 // yuletide: options, the front ends, then the show.
 #include "demo/demo.h"
+#include "platform/host/module_check.h"
+#include "platform/host/option_values.h"
 #include "platform/host/session.h"
 #include "player/player.h"
 
@@ -36,13 +38,6 @@ uint32_t ReadPlayerTicks()
     return PlayerTicks.load(std::memory_order_relaxed);
 }
 
-bool ParseNumber(const char* text, double& value)
-{
-    char* end = nullptr;
-    value     = std::strtod(text, &end);
-    return end != text && *end == '\0';
-}
-
 int BadUsage(const char* what, const char* option)
 {
     std::fprintf(stderr, "yuletide: %s '%s' (try --help)\n", what, option);
@@ -58,7 +53,6 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const char* arg     = argv[i];
         const bool has_next = i + 1 < argc;
-        double number       = 0;
         if (std::strcmp(arg, "--help") == 0) {
             std::fputs(HelpText, stdout);
             return 0;
@@ -70,18 +64,17 @@ int main(int argc, char** argv)
         } else if (std::strcmp(arg, "--square-pixels") == 0) {
             options.square_pixels = true;
         } else if (std::strcmp(arg, "--scale") == 0) {
-            if (!has_next || !ParseNumber(argv[i + 1], number) || number < 1 || number > 16 ||
-                number != static_cast<int>(number)) {
+            if (!has_next || !ParseScale(argv[i + 1], options.scale)) {
                 return BadUsage("--scale needs a whole number from 1 to 16, not",
                                 has_next ? argv[i + 1] : "");
             }
-            options.scale = static_cast<int>(number);
             ++i;
         } else if (std::strcmp(arg, "--click-at") == 0) {
-            if (!has_next || !ParseNumber(argv[i + 1], number) || number < 0) {
-                return BadUsage("--click-at needs seconds, not", has_next ? argv[i + 1] : "");
+            if (!has_next || !ParseClickAtSeconds(argv[i + 1], options.click_at_seconds)) {
+                return BadUsage(
+                    "--click-at needs finite seconds within the machine clock's range, not",
+                    has_next ? argv[i + 1] : "");
             }
-            options.click_at_seconds = number;
             ++i;
         } else if (std::strcmp(arg, "--record") == 0 || std::strcmp(arg, "--video") == 0 ||
                    std::strcmp(arg, "--wav") == 0) {
@@ -99,9 +92,10 @@ int main(int argc, char** argv)
     if (!options.wav_file.empty() && options.record_dir.empty() && options.video_file.empty()) {
         options.window = false;
     }
-    if (!StartSession(options)) {
+    if (!CheckShowModule(options) || !StartSession(options)) {
         return 1;
     }
+    WarnAboutShowModule();
     const int code = RunDemo();
     return EndSession() ? code : 1;
 }

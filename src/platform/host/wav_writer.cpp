@@ -44,10 +44,12 @@ void FillHeader(uint8_t* header, uint32_t rate_hz, uint32_t data_bytes)
 }
 
 // The whole block at `offset`, through interrupted and partial writes; false with errno set.
-bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset)
+// `written` counts what went out, also on failure.
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t& written)
 {
-    while (count > 0) {
-        const ssize_t done = pwrite(fd, bytes, count, offset);
+    written = 0;
+    while (written < count) {
+        const ssize_t done = pwrite(fd, bytes + written, count - written, offset);
         if (done < 0 && errno == EINTR) {
             continue;
         }
@@ -57,8 +59,7 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset)
             }
             return false;
         }
-        bytes += done;
-        count -= static_cast<size_t>(done);
+        written += static_cast<size_t>(done);
         offset += done;
     }
     return true;
@@ -119,19 +120,25 @@ void WavWriter::Write(const float* stereo, size_t frames)
 bool WavWriter::Flush()
 {
     // The sound first, then the header that counts it: a reader never sees sizes beyond the data.
-    if (!WriteAllAt(fd_,
-                    buffer_.data(),
-                    buffer_.size(),
-                    static_cast<off_t>(HeaderBytes + flushed_bytes_))) {
-        Fail("cannot write", errno);
-        return false;
-    }
-    flushed_bytes_ += buffer_.size();
+    size_t written  = 0;
+    const bool sent = WriteAllAt(fd_,
+                                 buffer_.data(),
+                                 buffer_.size(),
+                                 static_cast<off_t>(HeaderBytes + flushed_bytes_),
+                                 written);
+    const int error = errno;
+    // After a partial write (a full disk) the header still counts every whole frame that landed,
+    // and a part frame is cut off.
+    flushed_bytes_ += written / 4 * 4;
     buffer_.clear();
+    if (!sent) {
+        (void)!ftruncate(fd_, static_cast<off_t>(HeaderBytes + flushed_bytes_));
+    }
     uint8_t header[HeaderBytes];
     FillHeader(header, rate_hz_, static_cast<uint32_t>(flushed_bytes_));
-    if (!WriteAllAt(fd_, header, sizeof header, 0)) {
-        Fail("cannot write", errno);
+    const bool counted = WriteAllAt(fd_, header, sizeof header, 0, written);
+    if (!sent || !counted) {
+        Fail("cannot write", sent ? errno : error);
         return false;
     }
     return true;
