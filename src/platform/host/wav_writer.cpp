@@ -100,7 +100,9 @@ void WavWriter::Write(const float* stereo, size_t frames)
         return;
     }
     if (DataBytes() + frames * 4 > largest_data_bytes_) {
-        Fail("stopped: the sound would pass the 4 GiB a WAV file can hold", 0);
+        if (Flush()) { // what came before stays, counted
+            Fail("stopped: the sound would pass the 4 GiB a WAV file can hold", 0);
+        }
         return;
     }
     // Sound in the buffer is at most a second behind the header, and at most LargestBuffer.
