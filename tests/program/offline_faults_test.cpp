@@ -157,6 +157,9 @@ TEST(OfflineShow, RecordingOverAnEarlierOneLeavesExactlyTheNewOne)
     const int earlier = CountPngs(folder / "rec");
     std::ofstream(folder / "rec" / "notes.txt") << "mine";
     std::ofstream(folder / "rec" / "cover.png") << "mine too";
+    char part[24]; // what a killed run leaves: the frame it was writing
+    std::snprintf(part, sizeof part, "%06d.png.part", earlier + 1);
+    std::ofstream(folder / "rec" / part) << "half a frame";
     const ShowRun run = RunInFolder(folder, "", "--record rec --click-at 1");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const int frames = CountPngs(folder / "rec") - 1; // without cover.png
@@ -167,6 +170,9 @@ TEST(OfflineShow, RecordingOverAnEarlierOneLeavesExactlyTheNewOne)
     EXPECT_EQ(CountLines(ReadFile(folder / "rec" / "frames.tsv")), frames + 1);
     EXPECT_EQ(ReadFile(folder / "rec" / "notes.txt"), "mine");
     EXPECT_EQ(ReadFile(folder / "rec" / "cover.png"), "mine too");
+    EXPECT_FALSE(fs::exists(folder / "rec" / part));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "rec"), fs::directory_iterator()),
+              frames + 4); // frames.tsv, audio.wav and the two files of the user's
 }
 
 TEST(OfflineShow, KilledRecordingLeavesWholeFilesThatAgree)

@@ -100,11 +100,13 @@ bool OfflineHost::Close()
     return !failed_;
 }
 
-// Numbered frames are the recorder's own: those past this recording's last are an earlier one's.
+// Numbered frames are the recorder's own: those past this recording's last are an earlier one's,
+// and so is a part frame a killed run left after its last whole one.
 void OfflineHost::RemoveStaleFrames()
 {
     for (uint64_t frame = frames_ + 1;; ++frame) {
         const std::string path = record_dir_ + FrameName(frame);
+        unlink((path + ".part").c_str());
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             return;
