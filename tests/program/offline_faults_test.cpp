@@ -259,3 +259,28 @@ TEST(OfflineShow, VideoNeverTouchesTheUsersFilesAndChecksTheFormatFirst)
     }
     EXPECT_TRUE(fs::is_empty(temporary)) << "intermediate files left behind";
 }
+
+TEST(OfflineShow, FfmpegGivingUpStopsTheRunAtOnce)
+{
+    const fs::path folder = MakeShowFolder("video_fault");
+    WriteShowModule(folder);
+    const fs::path temporary = folder / "tmp";
+    fs::create_directories(folder / "bin");
+    fs::create_directory(temporary);
+    // An ffmpeg that passes the format check, then stops taking frames after about three.
+    std::ofstream(folder / "bin" / "ffmpeg") << "#!/bin/sh\n"
+                                                "case \"$*\" in\n"
+                                                "*rawvideo*) head -c 200000 >/dev/null\n"
+                                                "    echo 'encoder gave up' >&2; exit 1 ;;\n"
+                                                "esac\n";
+    fs::permissions(folder / "bin" / "ffmpeg", fs::perms::owner_all);
+    const std::string environment = "env PATH='" + (folder / "bin").string() +
+                                    ":/usr/bin:/bin' TMPDIR='" + temporary.string() +
+                                    "' timeout 60";
+    const ShowRun run = RunInFolder(folder, environment, "--video out.mp4");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(CountLines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("encoder gave up"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(folder / "out.mp4"));
+    EXPECT_TRUE(fs::is_empty(temporary)) << "intermediate files left behind";
+}

@@ -54,8 +54,10 @@ void ShowStatus(const char* text, bool force)
         return;
     }
     status.last_shown = now;
-    // \r and "erase to end of line": a shorter line leaves nothing of the longer one before it.
-    std::fprintf(stderr, "\r%s\033[K", text);
+    // Written over the last one ("erase to end of line" clears what a longer one left), with the
+    // cursor back at the line's start: a message printed by code that knows nothing of the status
+    // line then writes over it instead of after it.
+    std::fprintf(stderr, "\r%s\033[K\r", text);
     std::fflush(stderr);
     status.shown = true;
 }
@@ -63,7 +65,7 @@ void ShowStatus(const char* text, bool force)
 void EndStatus()
 {
     if (status.shown) {
-        std::fputc('\n', stderr);
+        std::fputs("\033[K", stderr); // the cursor stands at its start: the line goes
         status.shown = false;
     }
 }

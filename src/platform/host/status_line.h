@@ -11,7 +11,7 @@
 // Replaces the status line with `text` (no newline), at most about four times a second; nothing
 // when standard error is not a terminal. `force` shows it even if the last one was just now.
 void ShowStatus(const char* text, bool force = false);
-// Ends the status line, so what follows starts on a line of its own.
+// Clears the status line, so what follows is written in its place.
 void EndStatus();
 // How long the work ought to take in machine time, for "of N s" in the status line (0: unknown).
 void SetStatusTotalSeconds(double seconds);
