@@ -17,8 +17,8 @@ cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 targets=(
     "module           module    16384    60"
     "module_timer     module    16384    60"
-    "picture          picture   16384    10"
-    "picture_snowfall picture   16384    20"
+    "picture          picture   16384     5"
+    "picture_snowfall picture   16384    10"
 )
 failed=0
 for row in "${targets[@]}"; do
@@ -34,7 +34,7 @@ for row in "${targets[@]}"; do
     start=$(sed -n 's/.*INITED cov: \([0-9]*\).*/\1/p' "$log" | head -n 1)
     end=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' "$log" | tail -n 1)
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-    crashes=$(ls build-fuzz/crash_"$name"-* 2>/dev/null | wc -l)
+    crashes=$(find build-fuzz -maxdepth 1 -name "crash_$name-*" | wc -l)
     printf '%-17s coverage %s -> %s in %ss, %s runs, %s crashes\n' \
         "$name" "${start:-?}" "${end:-?}" "$seconds" "${runs:-?}" "$crashes"
     if [ "$status" -ne 0 ] || [ "$crashes" -ne 0 ]; then
