@@ -245,11 +245,23 @@ TEST(OfflineShow, VideoNeverTouchesTheUsersFilesAndChecksTheFormatFirst)
     }
     const std::string environment = "env TMPDIR='" + temporary.string() + "' timeout 120";
 
-    const ShowRun bad = RunInFolder(folder, environment, "--video out.nosuchformat --click-at 0.2");
-    EXPECT_EQ(bad.exit_code, 1);
-    EXPECT_EQ(CountLines(bad.err), 1) << bad.err;
-    EXPECT_NE(bad.err.find("out.nosuchformat"), std::string::npos) << bad.err;
-    EXPECT_FALSE(fs::exists(folder / "out.nosuchformat"));
+    struct Case {
+        const char* output;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {      "out.nosuchformat", "Unable to find a suitable output format for 'out.nosuchformat'"},
+        {                   "out",                        "Unable to find a suitable output format"},
+        {"no_such_folder/out.mp4",                                      "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const ShowRun bad = RunInFolder(
+            folder, environment, std::string("--video ") + c.output + " --click-at 0.2");
+        EXPECT_EQ(bad.exit_code, 1) << c.output;
+        EXPECT_EQ(CountLines(bad.err), 1) << bad.err;
+        EXPECT_NE(bad.err.find(c.reason), std::string::npos) << bad.err;
+        EXPECT_FALSE(fs::exists(folder / c.output)) << c.output;
+    }
 
     const ShowRun good = RunInFolder(folder, environment, "--video out.mkv --click-at 0.2");
     EXPECT_EQ(good.exit_code, 0) << good.err;

@@ -84,6 +84,28 @@ std::string LastLine(const std::string& log)
     return last;
 }
 
+// What ffmpeg said first about the format check, in the user's terms: without its
+// "[muxer @ 0x...]" tag and with the output's name for the probe's.
+std::string
+FormatReason(const std::string& log, const std::string& probe, const std::string& output)
+{
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line) && line.empty()) {
+    }
+    if (line.empty()) {
+        return "no reason given";
+    }
+    if (line[0] == '[' && line.find("] ") != std::string::npos) {
+        line.erase(0, line.find("] ") + 2);
+    }
+    for (size_t at = line.find(probe); at != std::string::npos; at = line.find(probe, at)) {
+        line.replace(at, probe.size(), output);
+        at += output.size();
+    }
+    return line;
+}
+
 // "frame=N" from ffmpeg's -progress file: how far the join has come.
 long ProgressFrame(const std::string& progress)
 {
@@ -134,6 +156,20 @@ std::string Extension(const std::string& path)
     return path.substr(dot);
 }
 
+// Whether the output can be made, asked before any rendering: an existing file must be writable;
+// a new one is made and removed again (it is ours, and trying is the one sure test). Sets errno
+// when not.
+bool OutputIsWritable(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return true;
+    }
+    return errno == EEXIST && access(path.c_str(), W_OK) == 0;
+}
+
 } // namespace
 
 VideoEncoder::~VideoEncoder()
@@ -170,7 +206,9 @@ bool VideoEncoder::FormatIsWritable()
         return false;
     }
     if (!Succeeded(child)) {
-        HostError("ffmpeg cannot write \"%s\": %s", output_.c_str(), LastLine(log_).c_str());
+        HostError("ffmpeg cannot write \"%s\": %s",
+                  output_.c_str(),
+                  FormatReason(log_, probe, output_).c_str());
         return false;
     }
     return true;
@@ -180,6 +218,10 @@ bool VideoEncoder::Open(const std::string& output_path)
 {
     std::signal(SIGPIPE, SIG_IGN); // a failing ffmpeg shows as a failed write, not a dead program
     output_ = output_path;
+    if (!OutputIsWritable(output_)) {
+        HostError("cannot write \"%s\": %s", output_.c_str(), std::strerror(errno));
+        return false;
+    }
     if (!folder_.Create()) {
         return false;
     }
