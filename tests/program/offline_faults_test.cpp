@@ -296,3 +296,18 @@ TEST(OfflineShow, FfmpegGivingUpStopsTheRunAtOnce)
     EXPECT_FALSE(fs::exists(folder / "out.mp4"));
     EXPECT_TRUE(fs::is_empty(temporary)) << "intermediate files left behind";
 }
+
+TEST(OfflineShow, StatusLineOnlyOnATerminal)
+{
+    const fs::path folder = MakeShowFolder("status");
+    WriteShowModule(folder);
+    // script(1) gives the program a terminal; the status line is rewritten in place with \r.
+    const ShowRun terminal =
+        RunInFolder(folder, "script -qec \"", "--wav t.wav --click-at 1\" /dev/null");
+    EXPECT_EQ(terminal.exit_code, 0) << terminal.err;
+    EXPECT_NE(terminal.out.find(" of 71 s"), std::string::npos) << terminal.out;
+    EXPECT_NE(terminal.out.find('\r'), std::string::npos);
+    const ShowRun piped = RunInFolder(folder, "", "--wav p.wav --click-at 1");
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_EQ(piped.err, "");
+}
