@@ -2,6 +2,7 @@
 #include "demo/demo.h"
 #include "options.h"
 #include "platform/host/asset_folder.h"
+#include "platform/host/module_check.h"
 #include "platform/host/session.h"
 #include "player/player.h"
 
@@ -50,9 +51,10 @@ int main(int argc, char** argv)
         return MissingAssetsExit;
     }
 
-    if (!StartSession(options.session)) {
+    if (!CheckShowModule(options.session) || !StartSession(options.session)) {
         return 1;
     }
+    WarnAboutShowModule();
     const int code = RunDemo();
     return EndSession() ? code : 1;
 }

@@ -1,7 +1,7 @@
 #include "options.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/host/option_values.h"
+
 #include <string_view>
 
 const char ShowHelpText[] =
@@ -26,7 +26,8 @@ const char ShowHelpText[] =
     "  --version            show the version and exit\n"
     "Every option with a value also takes the form --name=value.\n"
     "\n"
-    "Exit codes: 0 after the show, 1 when no display or recorder can be opened,\n"
+    "Exit codes: 0 after the show, 1 when no display or recorder can be opened (or, offline\n"
+    "without --click-at, the music cannot be opened),\n"
     "2 when a picture cannot be found or opened, 64 for a bad option, a run-time error\n"
     "number otherwise.\n";
 
@@ -44,33 +45,14 @@ struct OptionRule {
     ApplyOption apply;
 };
 
-bool ParseNumber(const std::string& text, double& value)
-{
-    char* end = nullptr;
-    value     = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
-}
-
 bool SetScale(ShowOptions& options, const std::string& value)
 {
-    double number = 0;
-    // Written so that NaN fails before the conversion to int.
-    if (!ParseNumber(value, number) || !(number >= 1 && number <= 16) ||
-        number != static_cast<int>(number)) {
-        return false;
-    }
-    options.session.scale = static_cast<int>(number);
-    return true;
+    return ParseScale(value.c_str(), options.session.scale);
 }
 
 bool SetClickAt(ShowOptions& options, const std::string& value)
 {
-    double seconds = 0;
-    if (!ParseNumber(value, seconds) || !(seconds >= 0)) {
-        return false;
-    }
-    options.session.click_at_seconds = seconds;
-    return true;
+    return ParseClickAtSeconds(value.c_str(), options.session.click_at_seconds);
 }
 
 bool SetSound(ShowOptions& options, const std::string& value)
@@ -137,18 +119,18 @@ constexpr OptionsOutcome Version = OptionsOutcome::Version;
 // Each row: the name, how its value is written (nullptr for a switch), what a good value is,
 // what the option does to the reading, and where its value is checked and stored.
 constexpr OptionRule Rules[] = {
-    {         "--help",      nullptr,                       nullptr,    Help,         nullptr},
-    {      "--version",      nullptr,                       nullptr, Version,         nullptr},
-    {   "--fullscreen",      nullptr,                       nullptr,     Run,   SetFullscreen},
-    {"--square-pixels",      nullptr,                       nullptr,     Run, SetSquarePixels},
-    {     "--no-vsync",      nullptr,                       nullptr,     Run,      SetNoVsync},
-    {        "--scale",          "N", "a whole number from 1 to 16",     Run,        SetScale},
-    {     "--click-at",    "SECONDS",          "seconds, 0 or more",     Run,      SetClickAt},
-    {        "--sound", "card|clean",              "one of the two",     Run,        SetSound},
-    {       "--assets",        "DIR",                    "a folder",     Run,       SetAssets},
-    {       "--record",        "DIR",                    "a folder",     Run,       SetRecord},
-    {        "--video",       "FILE",                 "a file name",     Run,        SetVideo},
-    {          "--wav",       "FILE",                 "a file name",     Run,          SetWav},
+    {         "--help",      nullptr,                                           nullptr,    Help,         nullptr},
+    {      "--version",      nullptr,                                           nullptr, Version,         nullptr},
+    {   "--fullscreen",      nullptr,                                           nullptr,     Run,   SetFullscreen},
+    {"--square-pixels",      nullptr,                                           nullptr,     Run, SetSquarePixels},
+    {     "--no-vsync",      nullptr,                                           nullptr,     Run,      SetNoVsync},
+    {        "--scale",          "N",                     "a whole number from 1 to 16",     Run,        SetScale},
+    {     "--click-at",    "SECONDS", "finite seconds within the machine clock's range",     Run,      SetClickAt},
+    {        "--sound", "card|clean",                                  "one of the two",     Run,        SetSound},
+    {       "--assets",        "DIR",                                        "a folder",     Run,       SetAssets},
+    {       "--record",        "DIR",                                        "a folder",     Run,       SetRecord},
+    {        "--video",       "FILE",                                     "a file name",     Run,        SetVideo},
+    {          "--wav",       "FILE",                                     "a file name",     Run,          SetWav},
 };
 
 const OptionRule* FindRule(std::string_view name)

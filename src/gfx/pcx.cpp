@@ -54,7 +54,10 @@ void LoadPcxPicture(std::string_view name,
     File file;
     // Opened for reading only: a read-only picture is still a picture.
     if (!OpenFile(name, file)) {
-        std::fprintf(stderr, "yuletide: cannot open picture \"%s\"\n", std::string(name).c_str());
+        std::fprintf(stderr,
+                     "yuletide: cannot open picture \"%s\": %s\n",
+                     file.name.c_str(),
+                     DosErrorText(file.error));
         DosExit(MissingPictureExit);
     }
     const int32_t size = std::min(FileLength(file), ScreenBytes);

@@ -4,7 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,34 @@ int LastError()
     return errno != 0 ? errno : EIO;
 }
 
+// Opened without waiting, so a FIFO with no writer cannot hold the program up; then only files and
+// folders are kept (a folder fails at its first read, as DOS would report it).
+std::FILE* OpenWithoutBlocking(const std::string& name, int& error)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = LastError();
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        error = LastError();
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        error = DosNotRegularFile;
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        error = LastError();
+        close(fd);
+    }
+    return file;
+}
+
 } // namespace
 
 int DosOpenRead(const std::string& name, int& handle)
@@ -38,9 +70,10 @@ int DosOpenRead(const std::string& name, int& handle)
     for (int i = 0; i < MaxHandles; ++i) {
         if (dos.files[static_cast<size_t>(i)] == nullptr) {
             errno           = 0;
-            std::FILE* file = std::fopen(name.c_str(), "rb");
+            int error       = 0;
+            std::FILE* file = OpenWithoutBlocking(name, error);
             if (file == nullptr) {
-                return LastError();
+                return error;
             }
             dos.files[static_cast<size_t>(i)] = file;
             handle                            = i;
@@ -48,6 +81,11 @@ int DosOpenRead(const std::string& name, int& handle)
         }
     }
     return EMFILE;
+}
+
+const char* DosErrorText(int error)
+{
+    return error == DosNotRegularFile ? "not a regular file" : std::strerror(error);
 }
 
 int DosFileLength(int handle, int32_t& length)

@@ -9,8 +9,15 @@
 #include <optional>
 #include <string>
 
-// Opens an existing file for reading only. On success `handle` is set and 0 returned.
+// Returned by DosOpenRead for a FIFO, a device or a socket: refused rather than waited on. Beyond
+// every host error code.
+constexpr int DosNotRegularFile = 0x10000;
+
+// Opens an existing file (or a folder) for reading only, never waiting for a writer. On success
+// `handle` is set and 0 returned.
 int DosOpenRead(const std::string& name, int& handle);
+// The reason an error result gives, for messages: the system's text for host error codes.
+const char* DosErrorText(int error);
 int DosFileLength(int handle, int32_t& length);
 // Moves the file position to `offset` bytes from the start.
 int DosSeek(int handle, int32_t offset);

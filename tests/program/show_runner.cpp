@@ -1,5 +1,6 @@
 #include "show_runner.h"
 
+#include "codecs/mod_writer.h"
 #include "codecs/pcx_writer.h"
 
 #include <cstdlib>
@@ -45,6 +46,25 @@ fs::path MakeShowFolder(const std::string& name)
         WritePicture(folder / pictures[i], i);
     }
     return folder;
+}
+
+void WriteShowModule(const fs::path& folder)
+{
+    ModSong song;
+    song.samples[0].data.assign(64, 0);
+    for (size_t i = 0; i < 64; i += 2) {
+        song.samples[0].data[i] = 40; // a square wave
+    }
+    song.samples[0].loop_length = 64;
+    ModPattern pattern{};
+    pattern[0][0].note              = 12;
+    pattern[0][0].sample            = 1;
+    song.patterns                   = {pattern};
+    song.order                      = {0};
+    const std::vector<uint8_t> file = EncodeMod(song);
+    std::ofstream(folder / "fun2.mod", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 ShowRun

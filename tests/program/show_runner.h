@@ -11,9 +11,11 @@ struct ShowRun {
     std::string err; // standard error
 };
 
-// A fresh folder under the system's temporary folder, holding fixture pictures for the five
-// asset names (without the module unless `with_module`), made with the project's PCX writer.
+// A fresh folder under the system's temporary folder, holding fixture pictures for the four
+// picture names, made with the project's PCX writer; no module.
 std::filesystem::path MakeShowFolder(const std::string& name);
+// A one-pattern fun2.mod in `folder`, made with the project's MOD writer.
+void WriteShowModule(const std::filesystem::path& folder);
 // Runs the program in `folder` with `arguments` and `environment` ("NAME=value" words put in
 // front).
 ShowRun RunShow(const std::filesystem::path& folder,

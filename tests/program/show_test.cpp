@@ -65,6 +65,7 @@ TEST(Show, MissingPictureExitsWithTwoNamingIt)
     const Case cases[] = {{"1apple1.pcx"}, {"kv8logo.pcx"}, {"tavin.pcx"}};
     for (const Case& c : cases) {
         const fs::path folder = MakeShowFolder(std::string("missing_") + c.picture);
+        WriteShowModule(folder); // else a warning about the music comes first
         fs::remove(folder / c.picture);
         const ShowRun run = RunShow(folder, "--wav sound.wav --click-at 0.5");
         EXPECT_EQ(run.exit_code, 2) << c.picture;

@@ -4,7 +4,10 @@
 // device by default, or offline into a WAV file. Without --seconds it plays the song once through
 // (until an order position comes round again) and stops. --trace prints one line per module tick:
 // "order row tick", then for every channel " | period volume sample flash".
+#include "platform/host/module_check.h"
+#include "platform/host/option_values.h"
 #include "platform/host/session.h"
+#include "platform/host/status_line.h"
 #include "platform/interrupts.h"
 #include "player/channel.h"
 #include "player/module.h"
@@ -14,6 +17,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,12 +25,15 @@
 
 namespace {
 
+constexpr int UsageExit             = 64;    // EX_USAGE, as the show answers a bad option
+constexpr uint32_t FastestWavRateHz = 48000; // no rate the card or the clean path uses is higher
 constexpr double IdleStepSeconds    = 0.05;
 constexpr double LongestSongSeconds = 30 * 60; // a song that never comes round again
 
 struct Options {
     std::string file;
     std::string wav;
+    std::string seconds_text;
     double seconds = -1.0; // < 0: once through
     bool trace     = false;
 };
@@ -55,27 +62,67 @@ void Usage(FILE* out)
                out);
 }
 
+// False after one line naming what is wrong.
+[[gnu::format(printf, 1, 2)]] bool OptionError(const char* format, ...)
+{
+    std::fputs("yuletide-modplay: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputs(" (try --help)\n", stderr);
+    return false;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--wav" && i + 1 < argc) {
-            options.wav = argv[++i];
-        } else if (arg == "--seconds" && i + 1 < argc) {
-            char* end       = nullptr;
-            options.seconds = std::strtod(argv[++i], &end);
-            if (end == argv[i] || *end != '\0' || !(options.seconds >= 0)) {
-                return false;
+        const bool has_value  = i + 1 < argc && argv[i + 1][0] != '\0';
+        if (arg == "--wav" || arg == "--seconds") {
+            if (!has_value) {
+                return OptionError("%s needs a value", arg.c_str());
             }
+            (arg == "--wav" ? options.wav : options.seconds_text) = argv[++i];
         } else if (arg == "--trace") {
             options.trace = true;
-        } else if (!arg.empty() && arg[0] != '-' && options.file.empty()) {
-            options.file = arg;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return OptionError("unknown option '%s'", arg.c_str());
+        } else if (!options.file.empty()) {
+            return OptionError("one module at a time, not also '%s'", arg.c_str());
+        } else if (arg.empty()) {
+            return OptionError("an empty module name");
         } else {
-            return false;
+            options.file = arg;
         }
     }
-    return !options.file.empty();
+    if (options.file.empty()) {
+        return OptionError("no module file given");
+    }
+    const char* seconds        = options.seconds_text.c_str();
+    const uint32_t wav_rate_hz = options.wav.empty() ? 0 : FastestWavRateHz;
+    if (seconds[0] != '\0' && !ParsePlaySeconds(seconds, wav_rate_hz, options.seconds)) {
+        return OptionError("--seconds needs seconds from 0 to %.0f%s, not '%s'",
+                           wav_rate_hz != 0 ? LongestWavSeconds(wav_rate_hz) : LatestClickSeconds(),
+                           wav_rate_hz != 0 ? " (what a WAV file holds)" : "",
+                           seconds);
+    }
+    return true;
+}
+
+// Before anything is written: the module must open and look like a MOD module.
+bool CheckModule(const std::string& file)
+{
+    const ModuleFileCheck check = CheckModuleFile(file);
+    if (!check.opens) {
+        HostError("cannot open \"%s\": %s", file.c_str(), check.problem.c_str());
+        return false;
+    }
+    if (!check.problem.empty()) {
+        HostError("\"%s\" %s", file.c_str(), check.problem.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Notes a row whose pattern was just fetched; a position fetched before means the song has come
@@ -149,9 +196,12 @@ int main(int argc, char** argv)
     }
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        Usage(stderr);
-        return 64; // EX_USAGE, as the show answers a bad option
+        return UsageExit;
     }
+    if (!CheckModule(options.file)) {
+        return 1;
+    }
+    SetStatusTotalSeconds(options.seconds > 0 ? options.seconds : 0);
 
     SessionOptions session;
     session.window   = false;
@@ -171,6 +221,9 @@ int main(int argc, char** argv)
                      Mod.PlayerLoadError == ModFileNotOpened ? "cannot open it" : "no memory");
         PlayerReset();
         EndSession();
+        if (!options.wav.empty()) {
+            std::remove(options.wav.c_str()); // made by this run, with no sound in it
+        }
         return 1;
     }
     observer.trace = options.trace;

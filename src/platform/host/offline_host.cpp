@@ -1,10 +1,23 @@
 #include "platform/host/offline_host.h"
 
 #include "platform/host/png_writer.h"
+#include "platform/host/status_line.h"
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string FrameName(uint64_t frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(frame));
+    return name;
+}
+
+} // namespace
 
 OfflineHost::OfflineHost(std::string record_dir,
                          std::string video_file,
@@ -24,19 +37,16 @@ bool OfflineHost::Open()
     std::vector<std::string> wav_paths;
     if (!record_dir_.empty()) {
         if (mkdir(record_dir_.c_str(), 0777) != 0 && errno != EEXIST) {
-            std::fprintf(stderr,
-                         "yuletide: cannot create \"%s\": %s\n",
-                         record_dir_.c_str(),
-                         std::strerror(errno));
+            HostError("cannot create \"%s\": %s", record_dir_.c_str(), std::strerror(errno));
             return false;
         }
         const std::string tsv = record_dir_ + "/frames.tsv";
         tsv_                  = std::fopen(tsv.c_str(), "w");
-        if (tsv_ == nullptr) {
-            std::fprintf(stderr, "yuletide: cannot write \"%s\"\n", tsv.c_str());
+        if (tsv_ == nullptr || std::fputs("frame\tseconds\tplayer_ticks\n", tsv_) < 0 ||
+            std::fflush(tsv_) != 0) {
+            HostError("cannot write \"%s\": %s", tsv.c_str(), std::strerror(errno));
             return false;
         }
-        std::fprintf(tsv_, "frame\tseconds\tplayer_ticks\n");
         wav_paths.push_back(record_dir_ + "/audio.wav");
     }
     if (!video_file_.empty()) {
@@ -65,18 +75,50 @@ bool OfflineHost::Close()
         return !failed_;
     }
     open_ = false;
+    EndStatus();
+    if (MachineQuitRequested() && !failed_) {
+        HostError("the recording was cut short by a signal at %.2f s of machine time; its files "
+                  "hold what was made until then",
+                  seconds_);
+    }
     if (tsv_ != nullptr) {
-        failed_ |= std::fclose(tsv_) != 0;
+        if (std::fclose(tsv_) != 0 && !failed_) {
+            HostError(
+                "cannot write \"%s/frames.tsv\": %s", record_dir_.c_str(), std::strerror(errno));
+            failed_ = true;
+        }
         tsv_ = nullptr;
+        RemoveStaleFrames();
     }
     for (auto& wav : wavs_) {
         failed_ |= !wav->Close();
     }
-    if (video_) {
-        failed_ |= !video_->Finish(video_->TemporaryWavPath());
-        std::remove(video_->TemporaryWavPath().c_str());
+    if (video_ && !failed_) {
+        failed_ |= !video_->Finish(video_->TemporaryWavPath(), frames_);
     }
+    video_.reset(); // its private folder goes with it
     return !failed_;
+}
+
+// Numbered frames are the recorder's own: those past this recording's last are an earlier one's,
+// and so is a part frame a killed run left after its last whole one.
+void OfflineHost::RemoveStaleFrames()
+{
+    for (uint64_t frame = frames_ + 1;; ++frame) {
+        const std::string path = record_dir_ + FrameName(frame);
+        unlink((path + ".part").c_str());
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            return;
+        }
+        unlink(path.c_str());
+    }
+}
+
+void OfflineHost::Fail()
+{
+    failed_ = true;
+    RequestMachineQuit(); // the show winds down at once, as on a quit
 }
 
 void OfflineHost::VideoModeChanged(uint8_t mode)
@@ -84,30 +126,70 @@ void OfflineHost::VideoModeChanged(uint8_t mode)
     graphics_ = mode == 0x13;
 }
 
+// One whole line per frame, flushed, so after a kill the table matches the frames on disk.
+bool OfflineHost::WriteFrameLine(MachineTime time)
+{
+    char line[96];
+    const int length = std::snprintf(line,
+                                     sizeof line,
+                                     "%llu\t%.6f\t%u\n",
+                                     static_cast<unsigned long long>(frames_),
+                                     MachineSeconds(time),
+                                     ticks_ != nullptr ? ticks_() : 0u);
+    const auto bytes = static_cast<size_t>(length);
+    if (std::fwrite(line, 1, bytes, tsv_) != bytes || std::fflush(tsv_) != 0) {
+        HostError("cannot write \"%s/frames.tsv\": %s", record_dir_.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void OfflineHost::ShowProgress(MachineTime time)
+{
+    seconds_             = MachineSeconds(time);
+    const double elapsed = StatusElapsedSeconds();
+    const double total   = StatusTotalSeconds();
+    char line[128];
+    int used = total > 0 ? std::snprintf(line, sizeof line, "%.1f of %.0f s", seconds_, total)
+                         : std::snprintf(line, sizeof line, "%.1f s", seconds_);
+    if (frames_ > 0) {
+        used += std::snprintf(line + used,
+                              sizeof line - static_cast<size_t>(used),
+                              ", frame %llu",
+                              static_cast<unsigned long long>(frames_));
+    }
+    if (elapsed > 0.5) {
+        std::snprintf(
+            line + used, sizeof line - static_cast<size_t>(used), ", %.1fx", seconds_ / elapsed);
+    }
+    ShowStatus(line);
+}
+
 void OfflineHost::Retrace(uint64_t, MachineTime time, const uint8_t* pixels, const uint8_t* dac)
 {
-    if (!graphics_ || failed_) {
+    if (failed_) {
+        return;
+    }
+    ShowProgress(time);
+    if (!graphics_) {
         return; // only the graphics screen is recorded
     }
     ++frames_;
     if (!record_dir_.empty()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(frames_));
-        failed_ |= !WriteIndexedPng(record_dir_ + name, pixels, 320, 200, dac, 5, 6);
-        std::fprintf(tsv_,
-                     "%llu\t%.6f\t%u\n",
-                     static_cast<unsigned long long>(frames_),
-                     MachineSeconds(time),
-                     ticks_ != nullptr ? ticks_() : 0u);
+        if (!WriteIndexedPng(record_dir_ + FrameName(frames_), pixels, 320, 200, dac, 5, 6) ||
+            !WriteFrameLine(time)) {
+            Fail();
+            return;
+        }
     }
-    if (video_) {
-        video_->AddFrame(pixels, dac);
+    if (video_ && !video_->AddFrame(pixels, dac)) {
+        Fail();
     }
 }
 
 void OfflineHost::AudioFrames(const float* stereo, int frames, uint32_t rate_hz)
 {
-    if (wavs_.empty()) {
+    if (wavs_.empty() || failed_) {
         return;
     }
     if (rate_hz_ == 0) {
@@ -116,18 +198,22 @@ void OfflineHost::AudioFrames(const float* stereo, int frames, uint32_t rate_hz)
             wav->SetRate(rate_hz);
         }
     }
-    if (rate_hz == rate_hz_ && !resampler_) {
-        for (auto& wav : wavs_) {
-            wav->Write(stereo, static_cast<size_t>(frames));
+    const float* sound = stereo;
+    size_t count       = static_cast<size_t>(frames);
+    if (rate_hz != rate_hz_ || resampler_) {
+        if (!resampler_) {
+            resampler_ = std::make_unique<Resampler>(rate_hz_);
         }
-        return;
+        resampled_.clear();
+        resampler_->Convert(stereo, frames, rate_hz, resampled_);
+        sound = resampled_.data();
+        count = resampled_.size() / 2;
     }
-    if (!resampler_) {
-        resampler_ = std::make_unique<Resampler>(rate_hz_);
-    }
-    resampled_.clear();
-    resampler_->Convert(stereo, frames, rate_hz, resampled_);
     for (auto& wav : wavs_) {
-        wav->Write(resampled_.data(), resampled_.size() / 2);
+        wav->Write(sound, count);
+        if (wav->Failed()) {
+            Fail();
+            return;
+        }
     }
 }

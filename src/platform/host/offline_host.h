@@ -1,4 +1,9 @@
 // The offline front end: --record DIR, --video FILE, --wav FILE.
+//
+// Every file stays usable while it grows: frames appear whole under their own names, frames.tsv
+// grows a whole line per frame, WAV headers count what is on disk. The first output fault (a full
+// disk, an unwritable file, ffmpeg gone) is reported in one line and stops the machine at once;
+// Close then reports failure. On a terminal one status line tells how far the run has come.
 #pragma once
 
 #include "platform/host/resampler.h"
@@ -22,7 +27,8 @@ class OfflineHost final : public MachineHost {
 
     // Creates the folder and files; false after one line on standard error.
     bool Open();
-    // Finishes every file; false if any could not be written.
+    // Finishes every file, removes numbered frames an earlier recording left beyond this one's,
+    // and says so when a signal cut the run short. False if any file could not be written.
     bool Close();
 
     void VideoModeChanged(uint8_t mode) override;
@@ -31,6 +37,11 @@ class OfflineHost final : public MachineHost {
     void AudioFrames(const float* stereo, int frames, uint32_t rate_hz) override;
 
   private:
+    void Fail();
+    bool WriteFrameLine(MachineTime time);
+    void RemoveStaleFrames();
+    void ShowProgress(MachineTime time);
+
     std::string record_dir_;
     std::string video_file_;
     std::string wav_file_;
@@ -39,6 +50,7 @@ class OfflineHost final : public MachineHost {
     uint64_t frames_ = 0;
     bool failed_     = false;
     bool open_       = false;
+    double seconds_  = 0; // machine time of the last retrace
     std::FILE* tsv_  = nullptr;
     std::vector<std::unique_ptr<WavWriter>> wavs_;
     std::unique_ptr<VideoEncoder> video_;

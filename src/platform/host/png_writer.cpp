@@ -1,6 +1,10 @@
 #include "platform/host/png_writer.h"
 
+#include "platform/host/status_line.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <png.h>
 #include <vector>
 
@@ -12,15 +16,19 @@ bool WriteIndexedPng(const std::string& path,
                      int aspect_x,
                      int aspect_y)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written under a temporary name and renamed when whole: the name never shows a part frame.
+    const std::string partial = path + ".part";
+    std::FILE* file           = std::fopen(partial.c_str(), "wb");
     if (file == nullptr) {
-        std::fprintf(stderr, "yuletide: cannot write \"%s\"\n", path.c_str());
+        HostError("cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    errno           = 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info  = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok         = png != nullptr && info != nullptr;
-    // libpng reports errors by longjmp; nothing with a destructor lives across it.
+    // libpng reports errors by longjmp; nothing with a destructor lives across it, and `ok` is
+    // volatile so the jump cannot leave it stale in a register.
+    volatile bool ok = png != nullptr && info != nullptr;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
         png_set_compression_level(png, 3); // frames come 70 a second: speed over the last byte
@@ -56,11 +64,18 @@ bool WriteIndexedPng(const std::string& path,
         ok = false;
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        ok = false;
+    int error = ok ? 0 : errno;
+    if (std::fclose(file) != 0 && error == 0) {
+        ok    = false;
+        error = errno;
+    }
+    if (ok && std::rename(partial.c_str(), path.c_str()) != 0) {
+        ok    = false;
+        error = errno;
     }
     if (!ok) {
-        std::fprintf(stderr, "yuletide: cannot write \"%s\"\n", path.c_str());
+        std::remove(partial.c_str());
+        HostError("cannot write \"%s\": %s", path.c_str(), std::strerror(error != 0 ? error : EIO));
     }
     return ok;
 }

@@ -253,10 +253,7 @@ bool EndSession()
     if (ending->sdl_used) {
         SDL_Quit();
     }
-    delete ending;
-    if (!ok) {
-        std::fprintf(stderr, "yuletide: the recording is incomplete\n");
-    }
+    delete ending; // the recorder has said what went wrong
     return ok;
 }
 

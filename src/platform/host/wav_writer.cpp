@@ -1,10 +1,18 @@
 #include "platform/host/wav_writer.h"
 
+#include "platform/host/status_line.h"
+
 #include <algorithm>
-#include <cmath>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr size_t HeaderBytes    = 44;
+constexpr size_t LargestBuffer  = 128 * 1024;
+constexpr size_t SmallestBuffer = 4096;
 
 void Put32(uint8_t* at, uint32_t value)
 {
@@ -35,57 +43,130 @@ void FillHeader(uint8_t* header, uint32_t rate_hz, uint32_t data_bytes)
     Put32(header + 40, data_bytes);
 }
 
+// The whole block at `offset`, through interrupted and partial writes; false with errno set.
+// `written` counts what went out, also on failure.
+bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t& written)
+{
+    written = 0;
+    while (written < count) {
+        const ssize_t done = pwrite(fd, bytes + written, count - written, offset);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            if (done == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        written += static_cast<size_t>(done);
+        offset += done;
+    }
+    return true;
+}
+
 } // namespace
+
+WavWriter::WavWriter(uint64_t largest_data_bytes) : largest_data_bytes_(largest_data_bytes) {}
 
 WavWriter::~WavWriter()
 {
     Close();
 }
 
-bool WavWriter::Open(const std::string& path)
+bool WavWriter::Open(const std::string& path, int fd)
 {
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) {
-        std::fprintf(stderr, "yuletide: cannot write \"%s\"\n", path.c_str());
+    path_          = path;
+    flushed_bytes_ = 0;
+    failed_        = false;
+    buffer_.clear();
+    fd_ = fd >= 0 ? fd : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        Fail("cannot write", errno);
         return false;
     }
-    uint8_t header[44];
-    FillHeader(header, rate_hz_, 0);
-    failed_     = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
-    data_bytes_ = 0;
-    return !failed_;
+    buffer_.reserve(LargestBuffer);
+    return Flush();
+}
+
+void WavWriter::SetRate(uint32_t rate_hz)
+{
+    rate_hz_ = rate_hz;
 }
 
 void WavWriter::Write(const float* stereo, size_t frames)
 {
-    if (file_ == nullptr) {
+    if (fd_ < 0 || failed_) {
         return;
     }
-    std::vector<uint8_t> bytes(frames * 4);
+    if (DataBytes() + frames * 4 > largest_data_bytes_) {
+        if (Flush()) { // what came before stays, counted
+            Fail("stopped: the sound would pass the 4 GiB a WAV file can hold", 0);
+        }
+        return;
+    }
+    // Sound in the buffer is at most a second behind the header, and at most LargestBuffer.
+    const size_t flush_at = std::clamp<size_t>(rate_hz_ * 4u, SmallestBuffer, LargestBuffer);
     for (size_t i = 0; i < frames * 2; ++i) {
         const float clipped = std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f;
         // Round half away from zero; the same on every run and cheaper than a call to lrint.
         const auto sample = static_cast<int16_t>(clipped + (clipped < 0 ? -0.5f : 0.5f));
-        Put16(bytes.data() + 2 * i, static_cast<uint16_t>(sample));
+        buffer_.push_back(static_cast<uint8_t>(sample));
+        buffer_.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+        if (buffer_.size() >= flush_at && !Flush()) {
+            return;
+        }
     }
-    failed_ |= std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size();
-    data_bytes_ += static_cast<uint32_t>(bytes.size());
+}
+
+bool WavWriter::Flush()
+{
+    // The sound first, then the header that counts it: a reader never sees sizes beyond the data.
+    size_t written  = 0;
+    const bool sent = WriteAllAt(fd_,
+                                 buffer_.data(),
+                                 buffer_.size(),
+                                 static_cast<off_t>(HeaderBytes + flushed_bytes_),
+                                 written);
+    const int error = errno;
+    // After a partial write (a full disk) the header still counts every whole frame that landed,
+    // and a part frame is cut off.
+    flushed_bytes_ += written / 4 * 4;
+    buffer_.clear();
+    if (!sent) {
+        (void)!ftruncate(fd_, static_cast<off_t>(HeaderBytes + flushed_bytes_));
+    }
+    uint8_t header[HeaderBytes];
+    FillHeader(header, rate_hz_, static_cast<uint32_t>(flushed_bytes_));
+    const bool counted = WriteAllAt(fd_, header, sizeof header, 0, written);
+    if (!sent || !counted) {
+        Fail("cannot write", sent ? errno : error);
+        return false;
+    }
+    return true;
+}
+
+void WavWriter::Fail(const char* what, int error)
+{
+    failed_ = true;
+    if (error != 0) {
+        HostError("%s \"%s\": %s", what, path_.c_str(), std::strerror(error));
+    } else {
+        HostError("%s \"%s\"", what, path_.c_str());
+    }
 }
 
 bool WavWriter::Close()
 {
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         return !failed_;
     }
-    uint8_t header[44];
-    FillHeader(header, rate_hz_, data_bytes_);
-    failed_ |= std::fseek(file_, 0, SEEK_SET) != 0;
-    failed_ |= std::fwrite(header, 1, sizeof header, file_) != sizeof header;
-    failed_ |= std::fclose(file_) != 0;
-    file_ = nullptr;
-    if (failed_) {
-        std::fprintf(stderr, "yuletide: writing \"%s\" failed\n", path_.c_str());
+    if (!failed_) {
+        Flush();
     }
+    if (close(fd_) != 0 && !failed_) {
+        Fail("cannot write", errno);
+    }
+    fd_ = -1;
     return !failed_;
 }

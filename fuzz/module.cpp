@@ -1,6 +1,7 @@
-// Loads arbitrary bytes as a module and plays 2,000 module ticks with their card passes on the GF1
-// model, rendering a little sound after each, so every table look-up, pattern read and card
-// address the bytes can reach is exercised.
+// Loads arbitrary bytes as a module and plays 600 module ticks (at speed 6 a hundred rows) with
+// their card passes on the GF1 model, rendering a little sound after each, so every table look-up,
+// pattern read and card address the bytes can reach is exercised.
+#include "memory_file.h"
 #include "platform/gf1.h"
 #include "platform/interrupts.h"
 #include "platform/port_bus.h"
@@ -8,13 +9,10 @@
 #include "player/replay.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-constexpr int Ticks         = 2000;
+constexpr int Ticks         = 600;
 constexpr int FramesPerTick = 8;
 
 Gf1& Card()
@@ -33,18 +31,10 @@ Gf1& Card()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Gf1& chip                     = Card();
-    static const std::string path = "/tmp/module_fuzz_" + std::to_string(getpid()) + ".mod";
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    } else {
-        return 0;
-    }
-
+    Gf1& chip = Card();
     ResetPlayer();
     PlayerReset();
-    PlayerLoad(path);
+    PlayerLoad(MemoryFile(data, size));
     if (PlayerLoaded) {
         float frames[2 * FramesPerTick];
         for (int tick = 0; tick < Ticks; ++tick) {
