@@ -12,7 +12,8 @@ namespace {
 constexpr const char* Pictures[] = {"1apple0.pcx", "1apple1.pcx", "kv8logo.pcx", "tavin.pcx"};
 
 // Folders under a fresh temporary root: "full" holds the four pictures, "partial" all but
-// tavin.pcx, "empty" nothing, "odd" a folder in place of tavin.pcx.
+// tavin.pcx, "empty" nothing, "odd" a folder in place of tavin.pcx (which counts as there: the
+// picture loader names what is wrong with it).
 class AssetFolderTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -56,7 +57,7 @@ TEST_F(AssetFolderTest, FirstFolderHoldingTheFourPicturesWins)
         {       "",    "full",    "full", "full"},
         {       "", "partial",    "full", "full"},
         {       "",   "empty",    "full", "full"},
-        {       "",     "odd",    "full", "full"},
+        {       "",     "odd",    "full",  "odd"},
         {       "",    "full",        "", "full"},
         {       "", "partial",        "",     ""},
         {       "",   "empty", "partial",     ""},
@@ -90,8 +91,13 @@ TEST_F(AssetFolderTest, ProblemNamesTheMissingPicturesAndTheWayOut)
               "folder that holds them with --assets DIR");
 
     const AssetChoice named =
-        ChooseAssetFolder({.named = Folder("odd"), .current = Folder("full")});
-    EXPECT_EQ(named.problem, "no tavin.pcx in '" + Folder("odd") + "', the --assets folder");
+        ChooseAssetFolder({.named = Folder("partial"), .current = Folder("full")});
+    EXPECT_EQ(named.problem, "no tavin.pcx in '" + Folder("partial") + "', the --assets folder");
+
+    // A folder standing in for a picture is there: the picture loader names what is wrong with it.
+    const AssetChoice odd = ChooseAssetFolder({.named = Folder("odd"), .current = Folder("full")});
+    EXPECT_EQ(odd.folder, Folder("odd"));
+    EXPECT_EQ(odd.problem, "");
 }
 
 TEST_F(AssetFolderTest, EnteringKeepsOutputPathsWhereTheUserStarted)

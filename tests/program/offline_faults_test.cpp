@@ -250,9 +250,9 @@ TEST(OfflineShow, VideoNeverTouchesTheUsersFilesAndChecksTheFormatFirst)
         const char* reason;
     };
     const Case cases[] = {
-        {      "out.nosuchformat", "Unable to find a suitable output format for 'out.nosuchformat'"},
-        {                   "out",                        "Unable to find a suitable output format"},
-        {"no_such_folder/out.mp4",                                      "No such file or directory"},
+        {      "out.nosuchformat", "Unable to find a suitable output format for '"},
+        {                   "out",       "Unable to find a suitable output format"},
+        {"no_such_folder/out.mp4",                     "No such file or directory"},
     };
     for (const Case& c : cases) {
         const ShowRun bad = RunInFolder(

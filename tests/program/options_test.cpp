@@ -127,12 +127,14 @@ TEST(ParseShowOptions, BadArgumentsSayWhatIsWrong)
         const char* error;
     };
     const Case cases[] = {
-        {    "--frobnicate",                           "unknown option '--frobnicate' (try --help)"},
+        {    "--frobnicate","unknown option '--frobnicate' (try --help)"                            },
         {        "fun2.mod",                               "unknown option 'fun2.mod' (try --help)"},
         {        "--scal 2",                                 "unknown option '--scal' (try --help)"},
         {     "--scale 1.5", "--scale needs N, a whole number from 1 to 16, not '1.5' (try --help)"},
         {         "--scale",            "--scale needs N, a whole number from 1 to 16 (try --help)"},
-        {   "--click-at -1",  "--click-at needs SECONDS, seconds, 0 or more, not '-1' (try --help)"},
+        {   "--click-at -1",
+         "--click-at needs SECONDS, finite seconds within the machine clock's range, not '-1' (try "
+         "--help)"                                                                                 },
         {    "--sound loud",    "--sound needs card|clean, one of the two, not 'loud' (try --help)"},
         {        "--record",                            "--record needs DIR, a folder (try --help)"},
         {"--fullscreen=yes",                             "--fullscreen takes no value (try --help)"},

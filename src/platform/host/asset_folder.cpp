@@ -16,7 +16,7 @@ std::string MissingPictures(const std::string& folder)
     std::string missing;
     for (const char* picture : Pictures) {
         std::error_code error;
-        if (!fs::is_regular_file(fs::path(folder) / picture, error)) {
+        if (!fs::exists(fs::path(folder) / picture, error)) {
             missing += (missing.empty() ? "" : ", ") + std::string(picture);
         }
     }
