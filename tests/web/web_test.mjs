@@ -250,7 +250,8 @@ async function CheckLive(browser, base)
     const played = await page.evaluate(() => window.yuletideTest.playedPrefixHash());
     Check(`live ${liveSeconds} s: the worklet played the card's output exactly`, played.match,
           `${played.frames} card frames`);
-    Check(`live ${liveSeconds} s: no underrun`, status.heard.underruns === 0, `${status.heard.underruns} underruns`);
+    Check(`live ${liveSeconds} s: no underrun`, status.heard.underruns === 0,
+          `${status.heard.underruns} underruns, the last after ${status.heard.lastUnderrunAt} card frames`);
     const lead = 0.25;
     Check(`live ${liveSeconds} s: machine kept within one retrace of the lead`,
           status.stats.maxAhead <= lead + RetraceSeconds + 1 / CardRate, // a retrace brings 440 or 441 frames

@@ -27,3 +27,7 @@ RUN_PACKAGES=(g++ make cmake ninja-build pkg-config ca-certificates
 # What the tests, benchmarks, sanitizer and fuzz builds and the peer players need on top.
 CHECK_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
                 libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git)
+# The web edition (./run --web) and its tests in headless Chromium; npm comes with nodejs where
+# that is NodeSource's build, else from Debian's npm (tools/check/web_tests.sh).
+WEB_PACKAGES=(emscripten python3)
+WEB_CHECK_PACKAGES=("${WEB_PACKAGES[@]}" nodejs chromium)

@@ -2,6 +2,8 @@
 # ./run --web [--port N]: builds the web edition if needed and serves it on 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tools/setup/packages.sh
+ensure_packages "${WEB_PACKAGES[@]}"
 port=8070
 while [ $# -gt 0 ]; do
     case "$1" in

@@ -19,7 +19,7 @@ EM_JS(void, PageAudioJs, (const float* stereo, int frames, int rate_hz), {
 EM_JS(int, PageNextEventJs, (), { return Module.page.nextEvent(); });
 EM_ASYNC_JS(void, PageYieldJs, (), { await Module.page.yieldToPage(); });
 EM_JS(void, PageShowEndedJs, (int code), { Module.page.showEnded(code); });
-EM_ASYNC_JS(void, PageHaltJs, (), { await new Promise(() = > {}); });
+EM_ASYNC_JS(void, PageHaltJs, (), { await new Promise(function(){}); });
 
 void PageVideoModeChanged(uint8_t mode)
 {

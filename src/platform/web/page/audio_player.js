@@ -84,6 +84,7 @@ class AudioPlayer extends AudioWorkletProcessor {
         right.fill(0, filled);
         if (filled < left.length && this.started && !this.finished) {
             ++this.underruns;
+            this.lastUnderrunAt = this.played; // card frames played before the gap
         }
         // Two quanta (about 8 ms at the card's rate) between reports keeps the page's pacing
         // within a retrace without flooding it with messages.
@@ -92,6 +93,7 @@ class AudioPlayer extends AudioWorkletProcessor {
                 played: this.played,
                 time: currentTime,
                 underruns: this.underruns,
+                lastUnderrunAt: this.lastUnderrunAt,
                 hash: this.hash >>> 0,
             });
         }

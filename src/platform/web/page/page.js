@@ -343,6 +343,9 @@ function FinishWhenHeard(ended)
     }
     $('again').hidden = false;
     document.body.dataset.state = ended.code === -1 ? 'failed' : 'ended';
+    if (audioContext) {
+        audioContext.suspend(); // nothing to play until the next show
+    }
 }
 
 function ShowPanel(title, message)
