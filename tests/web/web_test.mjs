@@ -251,6 +251,7 @@ async function CheckLive(browser, base)
     Check(`live ${liveSeconds} s: the worklet played the card's output exactly`, played.match,
           `${played.frames} card frames`);
     Check(`live ${liveSeconds} s: no underrun`, status.heard.underruns === 0,
+          status.heard.underruns === 0 ? '' :
           `${status.heard.underruns} underruns, the last after ${status.heard.lastUnderrunAt} card frames`);
     const lead = 0.25;
     Check(`live ${liveSeconds} s: machine kept within one retrace of the lead`,

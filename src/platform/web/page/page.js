@@ -200,6 +200,10 @@ const pageCalls = {
         }
         if (!run.quitting && audioContext && !(test && test.unpaced)) {
             run.frames.push(frame);
+            // A hidden page draws nothing; frames older than the lead are overdue anyway.
+            if (run.frames.length > 64) {
+                run.frames.shift();
+            }
         }
     },
 
@@ -498,7 +502,7 @@ if (test) {
 
 function Queue(event)
 {
-    if (run && !run.ended) {
+    if (event !== 0 && run && !run.ended) {
         run.events.push(event);
     }
 }
