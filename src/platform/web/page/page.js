@@ -357,6 +357,7 @@ function ShowPanel(title, message)
     $('title').textContent   = title;
     $('message').textContent = message;
     panel.hidden             = false;
+    document.body.classList.remove('idle');
 }
 
 // The five files the machine sees: the user's where given, else those served beside the page.
@@ -384,6 +385,7 @@ async function StartShow()
     panel.hidden = true;
     $('again').hidden = true;
     document.body.dataset.state = 'playing';
+    WakePointer();
     if (!(test && test.unpaced)) {
         await OpenAudio();
         audioNode.port.postMessage({reset: true});
@@ -549,6 +551,19 @@ window.addEventListener('keydown', (e) => {
     }
 });
 window.addEventListener('resize', LayOut);
+// The fullscreen button and the pointer step aside while the mouse rests during the show.
+let idleTimer = 0;
+function WakePointer()
+{
+    document.body.classList.remove('idle');
+    clearTimeout(idleTimer);
+    idleTimer = setTimeout(() => {
+        if (document.body.dataset.state === 'playing') {
+            document.body.classList.add('idle');
+        }
+    }, 2000);
+}
+window.addEventListener('mousemove', WakePointer);
 document.addEventListener('fullscreenchange', LayOut);
 
 panel.addEventListener('click', (e) => {
