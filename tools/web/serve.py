@@ -3,6 +3,7 @@
 import argparse
 import functools
 import http.server
+import signal
 import sys
 
 
@@ -28,6 +29,8 @@ def main():
         return 1
     print(f'yuletide: the web edition is at http://127.0.0.1:{options.port}/ (Ctrl+C stops it)',
           flush=True)
+    # A stop request from a service manager ends it as Ctrl+C does.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     try:
         server.serve_forever()
     except KeyboardInterrupt:
