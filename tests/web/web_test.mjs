@@ -169,9 +169,6 @@ async function CheckWholeShow(browser, base, assets)
     const total  = FrameCount(recording);
     const wav    = WavSamples(path.join(recording, 'audio.wav'));
     const frames = [...FramesToCompare, total];
-    const nativeStart = process.hrtime.bigint();
-    RunNative('native_wav', assets, ['--wav', path.join(work, 'timing.wav')]);
-    const nativeSeconds = Number(process.hrtime.bigint() - nativeStart) / 1e9;
 
     const {page, errors} = await OpenPage(browser, base, {unpaced: true, capture: frames});
     const started = Date.now();
@@ -203,13 +200,31 @@ async function CheckWholeShow(browser, base, assets)
           status.produced * 4 === wav.length && status.producedHash === (Fnv(FnvStart, wav) >>> 0),
           `${status.lastFrame}/${total} frames, ${status.produced}/${wav.length / 4} card frames`);
     Check('whole show: no page errors', errors.length === 0, errors.join(' | '));
-    // Machine time per retrace: in the page the time spent inside the machine between a resume
-    // and its next yield; natively the whole --wav run.
-    const pageUs   = 1000 * status.stats.busyMs / status.stats.retraces;
-    const nativeUs = 1e6 * nativeSeconds / total;
-    console.log(`     machine time per retrace: page ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +
-                `(x${(pageUs / nativeUs).toFixed(2)}); whole page run ${pageSeconds.toFixed(1)} s`);
+    console.log(`     the whole show unpaced in the page: ${pageSeconds.toFixed(1)} s`);
     await page.close();
+}
+
+// Machine time per retrace, best of three runs each on this shared machine: in the page the time
+// from a resume to the machine's next yield (the frame and sound hand-over included, no test
+// hashing), natively the whole --wav run.
+async function MeasureSpeed(browser, base, assets)
+{
+    let nativeUs = Infinity;
+    let pageUs   = Infinity;
+    for (let i = 0; i < 3; ++i) {
+        const start = process.hrtime.bigint();
+        RunNative('native_timing', assets, ['--wav', path.join(work, 'timing.wav')]);
+        const retraces = Math.round(71 / RetraceSeconds);
+        nativeUs = Math.min(nativeUs, Number(process.hrtime.bigint() - start) / 1e3 / retraces);
+        const {page} = await OpenPage(browser, base, {unpaced: true, timing: true});
+        await page.click('#panel');
+        await WaitEnded(page, 180000);
+        const status = await Status(page);
+        pageUs = Math.min(pageUs, 1000 * status.stats.busyMs / status.stats.retraces);
+        await page.close();
+    }
+    console.log(`     machine time per retrace: page ${pageUs.toFixed(1)} us, native ${nativeUs.toFixed(1)} us ` +
+                `(x${(pageUs / nativeUs).toFixed(2)})`);
 }
 
 async function CheckScriptedClick(browser, base, assets)
@@ -343,7 +358,8 @@ async function Main()
                         click: () => CheckScriptedClick(browser, base, assets),
                         live: () => CheckLive(browser, base),
                         mouse: () => CheckMouseClick(browser, base),
-                        files: () => CheckUserFiles(browser, base, assets)};
+                        files: () => CheckUserFiles(browser, base, assets),
+                        speed: () => MeasureSpeed(browser, base, assets)};
         for (const [name, check] of Object.entries(checks)) {
             if (!only || only.includes(name)) {
                 await check();

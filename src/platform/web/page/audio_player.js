@@ -32,6 +32,7 @@ class AudioPlayer extends AudioWorkletProcessor {
         this.started  = false; // the first sound has arrived
         this.finished = false; // no more sound will come: an empty queue is the end, not a gap
         this.quanta   = 0;
+        this.show     = 0;
         this.port.onmessage = (event) => this.receive(event.data);
     }
 
@@ -47,6 +48,7 @@ class AudioPlayer extends AudioWorkletProcessor {
             this.offset   = 0;
             this.finished = true;
         } else if (message.reset) {
+            this.show      = message.reset; // reports name the show they belong to
             this.chunks    = [];
             this.offset    = 0;
             this.played    = 0;
@@ -90,6 +92,7 @@ class AudioPlayer extends AudioWorkletProcessor {
         // within a retrace without flooding it with messages.
         if (++this.quanta % 2 === 0) {
             this.port.postMessage({
+                show: this.show,
                 played: this.played,
                 time: currentTime,
                 underruns: this.underruns,

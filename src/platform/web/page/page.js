@@ -54,17 +54,17 @@ async function LoadPage()
 
 // ---- The picture ---------------------------------------------------------------------------
 
-const frameCanvas   = new OffscreenOrCanvas(320, 200);
+const frameCanvas   = new MakeCanvas(320, 200);
 const frameContext  = frameCanvas.getContext('2d');
 const frameImage    = frameContext.createImageData(320, 200);
 const frameWords    = new Uint32Array(frameImage.data.buffer);
-const prescale      = new OffscreenOrCanvas(320, 200);
+const prescale      = new MakeCanvas(320, 200);
 const prescaleContext = prescale.getContext('2d');
 const screenContext = screen.getContext('2d');
 const palette       = new Uint32Array(256);
 let shownFrame      = null;
 
-function OffscreenOrCanvas(width, height)
+function MakeCanvas(width, height)
 {
     const canvas  = document.createElement('canvas');
     canvas.width  = width;
@@ -149,8 +149,10 @@ async function OpenAudio()
     audioNode = new AudioWorkletNode(audioContext, 'audio-player', {outputChannelCount: [2]});
     audioNode.connect(audioContext.destination);
     audioNode.port.onmessage = (event) => {
-        Object.assign(heard, event.data);
-        Pump();
+        if (run && event.data.show === run.show) { // reports from before the last reset are stale
+            Object.assign(heard, event.data);
+            Pump();
+        }
     };
     await audioContext.resume();
 }
@@ -176,11 +178,11 @@ function NewRun()
         events: [],       // input for the machine's next poll
         frames: [],       // frames waiting for their sound to be heard
         produced: 0,      // card frames handed to the worklet
-        rate: 0,
         quitting: false,
         ended: false,
         lastLine: '',     // the last line the program printed
-        sliceStart: 0,
+        sliceStart: 0,    // an unpaced run's current stretch without a break
+        breathing: false, // ... and whether it is taking one
         stats: {resumes: 0, maxAhead: 0, minAhead: Infinity, busyMs: 0, retraces: 0},
         producedHash: 0x811C9DC5 | 0,
         samples: [],      // a live test's copy of the sound handed to the worklet
@@ -189,7 +191,12 @@ function NewRun()
 }
 
 const pageCalls = {
-    videoModeChanged(mode) {},
+    // The show's last act is text mode, which natively closes the window: the page blanks the
+    // canvas once the sound up to then has been heard.
+    videoModeChanged(mode)
+    {
+        run.graphics = mode === 0x13;
+    },
 
     frame(number, seconds, pixels, dac)
     {
@@ -213,7 +220,7 @@ const pageCalls = {
             samples = Resample(samples, rate, CardRate);
         }
         const frames = samples.length / 2;
-        if (test) {
+        if (test && !test.timing) {
             run.producedHash = HashSamples(run.producedHash, samples);
             if (!test.unpaced) {
                 run.samples.push(samples.slice());
@@ -290,12 +297,17 @@ function Pump()
             return; // the worklet's next report pumps again
         }
     }
-    const now = performance.now();
-    if (unpaced && now - current.sliceStart > 50) {
-        current.sliceStart = now + 1e9; // one breath per slice
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => { current.sliceStart = performance.now(); Pump(); };
-        channel.port2.postMessage(null);
+    if (unpaced && performance.now() - current.sliceStart > 50) {
+        if (!current.breathing) {
+            current.breathing = true;
+            const channel = new MessageChannel(); // a task, not a microtask: input gets through
+            channel.port1.onmessage = () => {
+                current.breathing  = false;
+                current.sliceStart = performance.now();
+                Pump();
+            };
+            channel.port2.postMessage(null);
+        }
         return;
     }
     const resume   = current.resume;
@@ -336,9 +348,10 @@ function FinishWhenHeard(ended)
     if (run !== ended) {
         return;
     }
-    if (ended.frames.length > 0) {
-        PresentFrame(ended.frames[ended.frames.length - 1]);
-        ended.frames = [];
+    ended.frames = [];
+    if (!ended.graphics) {
+        shownFrame = null;
+        LayOut();
     }
     if (ended.code === -1) {
         ShowPanel('The show stopped', ended.lastLine || 'the program ended with an error');
@@ -388,11 +401,15 @@ async function StartShow()
     WakePointer();
     if (!(test && test.unpaced)) {
         await OpenAudio();
-        audioNode.port.postMessage({reset: true});
+    }
+    const show = run ? run.show + 1 : 1;
+    run        = NewRun();
+    run.show   = show;
+    if (audioNode) {
+        audioNode.port.postMessage({reset: show});
         window.audioAt = performance.now();
         Object.assign(heard, {played: 0, time: audioContext.currentTime, underruns: 0, hash: 0});
     }
-    run = NewRun();
     if (test) {
         test.runs = (test.runs || 0) + 1;
     }
