@@ -45,7 +45,7 @@ const FnvStart = 0x811C9DC5 | 0;
 
 // Runs the native program in a folder holding `files` (name -> bytes); returns its exit code and
 // last line of output.
-function RunNative(name, files, extra)
+function RunNative(name, files, extra, env = {})
 {
     const folder = path.join(work, name);
     fs.mkdirSync(folder, {recursive: true});
@@ -53,7 +53,8 @@ function RunNative(name, files, extra)
         fs.writeFileSync(path.join(folder, file), bytes);
     }
     try {
-        const out = execFileSync(nativeBin, extra, {cwd: folder, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe']});
+        const out = execFileSync(nativeBin, extra, {cwd: folder, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
+                                                    env: {...process.env, ...env}});
         return {code: 0, line: out.trim().split('\n').pop() || '', folder};
     } catch (error) {
         const text = (error.stderr || '') + (error.stdout || '');
@@ -229,14 +230,18 @@ async function MeasureSpeed(browser, base, assets)
 
 async function CheckScriptedClick(browser, base, assets)
 {
-    const clickAt = 10;
-    RunNative('native_click', assets, ['--click-at', String(clickAt), '--record', path.join(work, 'click')]);
+    // The card jumpered elsewhere, in the address as natively in the environment.
+    const clickAt  = 10;
+    const ultrasnd = '240,3,3,11,5';
+    RunNative('native_click', assets, ['--click-at', String(clickAt), '--record', path.join(work, 'click')],
+              {ULTRASND: ultrasnd});
     const total = FrameCount(path.join(work, 'click'));
     const wav   = WavSamples(path.join(work, 'click', 'audio.wav'));
-    const {page, errors} = await OpenPage(browser, base, {unpaced: true, clickAt});
+    const {page, errors} = await OpenPage(browser, base + '?ultrasnd=' + ultrasnd, {unpaced: true, clickAt});
     await page.click('#panel');
     await WaitEnded(page, 60000);
     const first = await Status(page);
+    Check('?ultrasnd= reaches the machine as ULTRASND', first.ultrasnd === ultrasnd, String(first.ultrasnd));
     Check(`click at ${clickAt} s: ends at the native retrace with the same sound`,
           first.state === 'ended' && first.lastFrame === total && first.producedHash === (Fnv(FnvStart, wav) >>> 0),
           `page ${first.lastFrame} frames, native ${total}`);

@@ -497,6 +497,7 @@ if (test) {
         state: document.body.dataset.state, lastFrame: run && run.lastFrame,
         produced: run && run.produced, producedHash: run && (run.producedHash >>> 0),
         code: run && run.code, message: $('message').textContent, heard: {...heard},
+        ultrasnd: run && run.module && run.module.ENV.ULTRASND,
         stats: run && run.stats,
         // Milestones, in ms since navigation.
         firstFrameMs: run && run.firstFrameAt, readyMs: window.readyAt,
