@@ -8,10 +8,11 @@
 // The display was switched to `mode` (13h: graphics, 03h: text).
 void PageVideoModeChanged(uint8_t mode);
 // One retrace of the graphics screen: `frame` counts graphics retraces from 1 (as the recording
-// numbers its pictures), at machine time `seconds`. The page copies the 64,000 pixels and the 768
-// DAC components (0..63) before it returns.
+// numbers its pictures), at machine time `seconds`. The page copies what it keeps of the 64,000
+// pixels and the 768 DAC components (0..63) before it returns.
 void PageFrame(uint64_t frame, double seconds, const uint8_t* pixels, const uint8_t* dac);
-// `frames` GF1 output frames, left/right interleaved, at `rate_hz`; copied before it returns.
+// `frames` GF1 output frames, left/right interleaved, at `rate_hz`; the page copies what it keeps
+// before it returns.
 void PageAudio(const float* stereo, int frames, uint32_t rate_hz);
 // The next queued input event (PageEvent), or PageEvent::None when the queue is empty.
 int PageNextEvent();

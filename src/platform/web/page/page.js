@@ -7,7 +7,7 @@
 const AssetNames  = ['1apple0.pcx', '1apple1.pcx', 'kv8logo.pcx', 'tavin.pcx', 'fun2.mod'];
 const CardRate    = 30870; // the GF1's rate with the player's 20 voices
 const LeadSeconds = 0.25;  // sound queued ahead of the speakers before the machine waits
-const Event       = {LeftDown: 1, LeftUp: 2, RightDown: 3, RightUp: 4, Quit: 5, Key: 0x1000};
+const PageEvent   = {LeftDown: 1, LeftUp: 2, RightDown: 3, RightUp: 4, Quit: 5, Key: 0x1000};
 
 // Scan codes for the keys a viewer is likely to press (the show discards keystrokes anyway).
 const ScanCodes = {
@@ -20,7 +20,7 @@ const ScanCodes = {
 '1234567890'.split('').forEach((c, i) => { ScanCodes['Digit' + c] = 0x02 + i; });
 
 const $ = (id) => document.getElementById(id);
-const screen = $('screen');
+const screenCanvas = $('screen');
 const panel  = $('panel');
 // A test drives the page through window.yuletideTest (set before the page loads): it may ask
 // for frames to be captured, a scripted click, and an unpaced run without sound.
@@ -54,15 +54,15 @@ async function LoadPage()
 
 // ---- The picture ---------------------------------------------------------------------------
 
-const frameCanvas   = new MakeCanvas(320, 200);
+const frameCanvas   = MakeCanvas(320, 200);
 const frameContext  = frameCanvas.getContext('2d');
 const frameImage    = frameContext.createImageData(320, 200);
 const frameWords    = new Uint32Array(frameImage.data.buffer);
-const prescale      = new MakeCanvas(320, 200);
+const prescale      = MakeCanvas(320, 200);
 const prescaleContext = prescale.getContext('2d');
-const screenContext = screen.getContext('2d');
+const screenContext = screenCanvas.getContext('2d');
 const palette       = new Uint32Array(256);
-let shownFrame      = null;
+let frameShown      = false; // the 320 x 200 canvas holds a frame to scale
 
 function MakeCanvas(width, height)
 {
@@ -97,10 +97,10 @@ function PresentFrame(frame)
 {
     if (frame) {
         PaintFrame(frame);
-        shownFrame = frame;
+        frameShown = true;
     }
-    const width  = screen.width;
-    const height = screen.height;
+    const width  = screenCanvas.width;
+    const height = screenCanvas.height;
     const kx     = Math.max(1, Math.floor(width / 320));
     const ky     = Math.max(1, Math.floor(height / 200));
     if (prescale.width !== 320 * kx || prescale.height !== 200 * ky) {
@@ -119,16 +119,16 @@ function LayOut()
 {
     const cssWidth  = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
     const cssHeight = cssWidth * 3 / 4;
-    screen.style.width  = cssWidth + 'px';
-    screen.style.height = cssHeight + 'px';
+    screenCanvas.style.width  = cssWidth + 'px';
+    screenCanvas.style.height = cssHeight + 'px';
     const ratio   = window.devicePixelRatio || 1;
-    screen.width  = Math.max(320, Math.round(cssWidth * ratio));
-    screen.height = Math.max(240, Math.round(cssHeight * ratio));
-    if (shownFrame) {
+    screenCanvas.width  = Math.max(320, Math.round(cssWidth * ratio));
+    screenCanvas.height = Math.max(240, Math.round(cssHeight * ratio));
+    if (frameShown) {
         PresentFrame(null);
     } else {
         screenContext.fillStyle = '#000';
-        screenContext.fillRect(0, 0, screen.width, screen.height);
+        screenContext.fillRect(0, 0, screenCanvas.width, screenCanvas.height);
     }
 }
 
@@ -200,16 +200,16 @@ const pageCalls = {
 
     frame(number, seconds, pixels, dac)
     {
-        const frame   = {number, seconds, pixels, dac};
         run.lastFrame = number;
         if (test) {
-            CaptureForTest(frame);
+            CaptureForTest({number, seconds, pixels, dac});
         }
         if (!run.quitting && audioContext && !(test && test.unpaced)) {
+            const frame = KeepFrame(number, seconds, pixels, dac);
             run.frames.push(frame);
             // A hidden page draws nothing; frames older than the lead are overdue anyway.
             if (run.frames.length > 64) {
-                run.frames.shift();
+                spareFrames.push(run.frames.shift());
             }
         }
     },
@@ -228,7 +228,8 @@ const pageCalls = {
         }
         run.produced += frames;
         if (audioNode && !run.quitting && !(test && test.unpaced)) {
-            audioNode.port.postMessage({samples}, [samples.buffer]);
+            const copy = samples.slice(); // its buffer moves to the worklet
+            audioNode.port.postMessage({samples: copy}, [copy.buffer]);
         }
     },
 
@@ -237,17 +238,17 @@ const pageCalls = {
         return run.events.length > 0 ? run.events.shift() : 0;
     },
 
-    yieldToPage()
+    // The machine at a retrace: `wakeUp` resumes it, at once (inside this call) or later from
+    // an event once the page wants more.
+    yieldToPage(wakeUp)
     {
         const yielding = run;
         if (yielding.resumedAt) {
             yielding.stats.busyMs += performance.now() - yielding.resumedAt;
         }
-        return new Promise((resolve) => {
-            yielding.resume = resolve;
-            ++yielding.stats.retraces;
-            Pump();
-        });
+        ++yielding.stats.retraces;
+        yielding.resume = wakeUp;
+        Pump();
     },
 
     showEnded(code)
@@ -261,6 +262,21 @@ const pageCalls = {
         FinishWhenHeard(run);
     },
 };
+
+// Frames waiting to be drawn are copies out of the machine's memory, in buffers used again once
+// drawn: allocating 64 KB per retrace would keep the garbage collector busy.
+const spareFrames = [];
+
+function KeepFrame(number, seconds, pixels, dac)
+{
+    const frame = spareFrames.pop() ||
+                  {pixels: new Uint8Array(pixels.length), dac: new Uint8Array(dac.length)};
+    frame.number  = number;
+    frame.seconds = seconds;
+    frame.pixels.set(pixels);
+    frame.dac.set(dac);
+    return frame;
+}
 
 // Another rate than the card's usual one (a module with more voices): linear steps to it.
 function Resample(samples, from, to)
@@ -326,10 +342,14 @@ function Draw()
     const now = HeardFrames() / CardRate;
     let due   = null;
     while (run.frames.length > 0 && run.frames[0].seconds <= now) {
+        if (due) {
+            spareFrames.push(due);
+        }
         due = run.frames.shift();
     }
     if (due) {
         PresentFrame(due);
+        spareFrames.push(due);
         if (!run.firstFrameAt) {
             run.firstFrameAt = performance.now();
         }
@@ -350,7 +370,7 @@ function FinishWhenHeard(ended)
     }
     ended.frames = [];
     if (!ended.graphics) {
-        shownFrame = null;
+        frameShown = false;
         LayOut();
     }
     if (ended.code === -1) {
@@ -502,7 +522,7 @@ if (test) {
         // Milestones, in ms since navigation.
         firstFrameMs: run && run.firstFrameAt, readyMs: window.readyAt,
         startedMs: run && run.startedAt, audioMs: window.audioAt, mainMs: run && run.mainAt,
-        canvas: [screen.width, screen.height, prescale.width, prescale.height],
+        canvas: [screenCanvas.width, screenCanvas.height, prescale.width, prescale.height],
     });
     // Whether the worklet's hash of what it played equals the hash of as much of the sound the
     // machine made.
@@ -530,7 +550,7 @@ function Queue(event)
 function EndShow()
 {
     if (run && !run.ended && !run.quitting) {
-        Queue(Event.Quit);
+        Queue(PageEvent.Quit);
         run.quitting = true;
         run.frames   = [];
         if (audioNode) {
@@ -549,14 +569,14 @@ function ToggleFullscreen()
     }
 }
 
-screen.addEventListener('mousedown', (e) => {
-    Queue(e.button === 0 ? Event.LeftDown : e.button === 2 ? Event.RightDown : 0);
+screenCanvas.addEventListener('mousedown', (e) => {
+    Queue(e.button === 0 ? PageEvent.LeftDown : e.button === 2 ? PageEvent.RightDown : 0);
 });
 window.addEventListener('mouseup', (e) => {
-    Queue(e.button === 0 ? Event.LeftUp : e.button === 2 ? Event.RightUp : 0);
+    Queue(e.button === 0 ? PageEvent.LeftUp : e.button === 2 ? PageEvent.RightUp : 0);
 });
-screen.addEventListener('contextmenu', (e) => e.preventDefault());
-screen.addEventListener('dblclick', ToggleFullscreen);
+screenCanvas.addEventListener('contextmenu', (e) => e.preventDefault());
+screenCanvas.addEventListener('dblclick', ToggleFullscreen);
 $('fullscreen').addEventListener('click', ToggleFullscreen);
 window.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') {
@@ -565,7 +585,7 @@ window.addEventListener('keydown', (e) => {
         e.preventDefault();
         ToggleFullscreen();
     } else if (!e.repeat && !e.ctrlKey && !e.metaKey && !e.altKey) {
-        Queue(Event.Key | (ScanCodes[e.code] || 0));
+        Queue(PageEvent.Key | (ScanCodes[e.code] || 0));
     }
 });
 window.addEventListener('resize', LayOut);
