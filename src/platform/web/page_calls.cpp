@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-// Each call forwards to the page's object `Module.page` (page/page.js); the bodies stay one line
+// Each call forwards to the page's object `Module.page` (page/page.js); the bodies only forward,
 // so that everything the page does lives in one script.
 
 EM_JS(void, PageVideoModeChangedJs, (int mode), { Module.page.videoModeChanged(mode); });

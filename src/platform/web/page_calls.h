@@ -31,6 +31,6 @@ enum PageEvent : int {
     LeftUp    = 2,
     RightDown = 3,
     RightUp   = 4,
-    Quit      = 5,      // Esc, or the page is closing: ends the show cleanly
+    Quit      = 5,      // Esc: ends the show cleanly
     Key       = 0x1000, // | the key's scan code in the low byte
 };
