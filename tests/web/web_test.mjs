@@ -283,6 +283,11 @@ async function CheckLive(browser, base)
     Check(`live ${liveSeconds} s: first frame drawn within 600 ms of navigation`, firstFrameMs <= 600,
           `${Math.round(firstFrameMs)} ms (ready at ${Math.round(status.readyMs)} ms, first frame ` +
           `${Math.round(status.firstFrameMs - status.startedMs)} ms after the click)`);
+    // Sharp scaling in an 800 x 600 window: a 4:3 canvas filling it, prescaled by whole numbers.
+    const [width, height, prescaleWidth, prescaleHeight] = status.canvas;
+    Check('canvas 4:3 with a whole-number prescale per axis', width === 800 && height === 600 &&
+          prescaleWidth === 320 * Math.floor(width / 320) && prescaleHeight === 200 * Math.floor(height / 200),
+          status.canvas.join(' '));
     Check(`live ${liveSeconds} s: no page errors`, errors.length === 0, errors.join(' | '));
     await page.close();
 }
