@@ -28,3 +28,7 @@ RUN_PACKAGES=(g++ make cmake ninja-build pkg-config ca-certificates
 CHECK_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
                 libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git
                 dpkg-dev file groff-base desktop-file-utils)
+# The web edition (./run --web) and its tests in headless Chromium; npm comes with nodejs where
+# that is NodeSource's build, else from Debian's npm (tools/check/web_tests.sh).
+WEB_PACKAGES=(emscripten python3)
+WEB_CHECK_PACKAGES=("${WEB_PACKAGES[@]}" nodejs chromium)
