@@ -1,16 +1,18 @@
 // The GF1's output: per frame and active voice, the two sample points around the position are
 // interpolated, scaled by the voice's volume and pan and summed; then the position and the volume
-// ramp advance.
+// ramp advance. Clean sound keeps every voice's frame-by-frame state exactly so, and only reads
+// the points differently (gf1_clean.h), at the 48 kHz frames that fall between chip frames.
 #include "platform/gf1.h"
+#include "platform/gf1_clean.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr uint32_t AddressMask  = (1u << 20) - 1;
 constexpr uint32_t PositionMask = 0x1FFFFFFF; // 20 address bits over 9 fraction bits
 constexpr uint32_t FractionMask = 0x1FF;
+constexpr double PointsPerUnit  = 1.0 / 512; // positions count in 1/512 of a point
 
 // Update intervals of the volume ramp, by ramp rate bits 7..6.
 constexpr uint16_t RampPeriod[4] = {1, 8, 64, 512};
@@ -38,15 +40,31 @@ const GainTables& Gains()
     return tables;
 }
 
+bool Running(const Gf1Voice& voice)
+{
+    return (voice.control & VoiceHalted) == 0;
+}
+
+bool Ramping(const Gf1Voice& voice)
+{
+    return (voice.ramp_control & RampHalted) == 0;
+}
+
+// A voice that neither moves nor ramps adds one constant to every frame.
+bool Idle(const Gf1Voice& voice)
+{
+    return !Running(voice) && !Ramping(voice);
+}
+
 // One sample point at voice address `address`, full scale 512 * 32768 after the caller's
 // interpolation. 8-bit data: the signed byte there. 16-bit data: the chip doubles the address
 // within its 256 KiB bank and reads a little-endian word.
 template <bool Sixteen> int32_t SamplePoint(const uint8_t* memory, uint32_t address)
 {
-    address &= AddressMask;
+    address &= Gf1AddressMask;
     if constexpr (Sixteen) {
         const uint32_t byte = (address & 0xC0000) | ((address & 0x1FFFF) << 1);
-        return static_cast<int16_t>(memory[byte] | (memory[(byte + 1) & AddressMask] << 8));
+        return static_cast<int16_t>(memory[byte] | (memory[(byte + 1) & Gf1AddressMask] << 8));
     } else {
         return static_cast<int32_t>(static_cast<int8_t>(memory[address])) << 8;
     }
@@ -62,6 +80,12 @@ template <bool Sixteen> float Interpolate(const uint8_t* memory, uint32_t positi
     return static_cast<float>(a * 512 + (b - a) * fraction) * (1.0f / (512.0f * 32768.0f));
 }
 
+float VoiceValue(const Gf1Voice& voice, const uint8_t* memory)
+{
+    return (voice.control & Voice16Bit) != 0 ? Interpolate<true>(memory, voice.position)
+                                             : Interpolate<false>(memory, voice.position);
+}
+
 // Moves a running voice on by one frame. Forward past the end, a looping voice goes on at the
 // loop start plus the overshoot (or turns round, when bidirectional) and a one-shot voice stops
 // at the end; backward past the loop start likewise.
@@ -71,29 +95,30 @@ void AdvancePosition(Gf1Voice& voice)
     const int64_t start = voice.start;
     const int64_t end   = voice.end;
     int64_t position    = voice.position;
-    const bool loop     = (voice.control & 0x08) != 0;
-    const bool bounce   = (voice.control & 0x10) != 0;
-    if ((voice.control & 0x40) == 0) {
+    const bool loop     = (voice.control & VoiceLoop) != 0;
+    const bool bounce   = (voice.control & VoiceBidirectional) != 0;
+    if ((voice.control & VoiceDecreasing) == 0) {
         position += step;
         if (position >= end) {
             if (!loop) {
-                voice.control |= 1;
+                voice.control |= VoiceStopped;
                 position = end;
             } else if (bounce) {
-                voice.control ^= 0x40;
+                voice.control ^= VoiceDecreasing;
                 position = end - (position - end);
             } else {
-                position = start + (position - end);
+                position      = start + (position - end);
+                voice.wrapped = true;
             }
         }
     } else {
         position -= step;
         if (position <= start) {
             if (!loop) {
-                voice.control |= 1;
+                voice.control |= VoiceStopped;
                 position = start;
             } else if (bounce) {
-                voice.control ^= 0x40;
+                voice.control ^= VoiceDecreasing;
                 position = start + (start - position);
             } else {
                 position = end - (start - position);
@@ -112,159 +137,314 @@ void AdvanceRamp(Gf1Voice& voice)
     voice.ramp_clock = 0;
     const int step   = voice.ramp_rate & 0x3F;
     int volume       = voice.volume;
-    if ((voice.ramp_control & 0x40) != 0) {
+    if ((voice.ramp_control & RampDecreasing) != 0) {
         const int bound = voice.ramp_start << 4;
         volume -= step;
         if (volume <= bound) {
             volume = bound;
-            voice.ramp_control |= 1;
+            voice.ramp_control |= RampStopped;
         }
     } else {
         const int bound = voice.ramp_end << 4;
         volume += step;
         if (volume >= bound) {
             volume = bound;
-            voice.ramp_control |= 1;
+            voice.ramp_control |= RampStopped;
         }
     }
     voice.volume = static_cast<uint16_t>(volume & 0xFFF);
 }
 
-// The value a voice that neither moves nor ramps adds to every frame: the value under its position
-// at its volume (a stopped voice is not silent on the chip).
-template <bool Sixteen>
-void IdleValue(const Gf1Voice& voice, const uint8_t* memory, float& left, float& right)
+void AdvanceFrame(Gf1Voice& voice)
 {
-    const GainTables& gains = Gains();
-    const float value = Interpolate<Sixteen>(memory, voice.position) * gains.volume[voice.volume];
-    left              = value * gains.left[voice.pan & 15];
-    right             = value * gains.right[voice.pan & 15];
+    if (Running(voice)) {
+        AdvancePosition(voice);
+    }
+    if (Ramping(voice)) {
+        AdvanceRamp(voice);
+    }
 }
 
-// The common case: a voice running forward at a steady volume. Returns the frames done; stops
-// early when the voice stops at its end.
+struct StereoGain {
+    float left;
+    float right;
+};
+
+StereoGain GainOf(const Gf1Voice& voice)
+{
+    const GainTables& gains = Gains();
+    const float gain        = gains.volume[voice.volume & 0xFFF];
+    return {gain * gains.left[voice.pan & 15], gain * gains.right[voice.pan & 15]};
+}
+
+// The value an idle voice adds to every frame: the value under its position at its volume (a
+// stopped voice is not silent on the chip). Clean sound holds the same value.
+StereoGain IdleValue(const Gf1Voice& voice, const uint8_t* memory)
+{
+    if (voice.volume == 0) {
+        return {0, 0};
+    }
+    const GainTables& gains = Gains();
+    const float value       = VoiceValue(voice, memory) * gains.volume[voice.volume];
+    return {value * gains.left[voice.pan & 15], value * gains.right[voice.pan & 15]};
+}
+
+void AddConstant(float* stereo, int from, int to, StereoGain value)
+{
+    for (int frame = from; frame < to; ++frame) {
+        stereo[2 * frame] += value.left;
+        stereo[2 * frame + 1] += value.right;
+    }
+}
+
+// The card's common case: a voice running forward at a steady volume, in runs that end where the
+// position reaches the end. Returns the frames done; stops early when the voice stops.
 template <bool Sixteen>
 int MixSteady(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
 {
-    const GainTables& gains = Gains();
-    const float gain        = gains.volume[voice.volume];
-    const float left        = gain * gains.left[voice.pan & 15];
-    const float right       = gain * gains.right[voice.pan & 15];
-    const uint32_t step     = voice.frequency >> 1;
-    const uint32_t start    = voice.start;
-    const uint32_t end      = voice.end;
-    const bool loop         = (voice.control & 0x08) != 0;
-    uint32_t position       = voice.position;
-    int frame               = 0;
+    const StereoGain gain = GainOf(voice);
+    const uint32_t step   = voice.frequency >> 1;
+    const uint32_t start  = voice.start;
+    const uint32_t end    = voice.end;
+    const bool loop       = (voice.control & VoiceLoop) != 0;
+    uint32_t position     = voice.position;
+    int frame             = 0;
     while (frame < frames) {
-        if (stereo != nullptr) {
-            const float value = Interpolate<Sixteen>(memory, position);
-            stereo[2 * frame] += value * left;
-            stereo[2 * frame + 1] += value * right;
+        // Frames before the one whose step reaches the end (all of them when the step is 0).
+        int run = frames - frame;
+        if (step != 0 && position < end) {
+            run = static_cast<int>(
+                std::min<uint32_t>(static_cast<uint32_t>(run), (end - position + step - 1) / step));
+        } else if (position >= end) {
+            run = 1;
         }
-        ++frame;
-        position += step; // below 2^29 + 2^15: no overflow
+        if (stereo != nullptr) {
+            for (int k = 0; k < run; ++k) {
+                const float value = Interpolate<Sixteen>(memory, position + k * step);
+                stereo[2 * (frame + k)] += value * gain.left;
+                stereo[2 * (frame + k) + 1] += value * gain.right;
+            }
+        }
+        frame += run;
+        position += static_cast<uint32_t>(run) * step; // below 2^29 + 2^15: no overflow
         if (position >= end) {
             if (!loop) {
                 position = end;
-                voice.control |= 1;
+                voice.control |= VoiceStopped;
                 break;
             }
-            position = (start + (position - end)) & PositionMask;
+            position      = (start + (position - end)) & PositionMask;
+            voice.wrapped = true;
         }
     }
     voice.position = position;
     return frame;
 }
 
-// Everything else frame by frame: ramps, backward and bidirectional play, stopped voices ramping.
+// Card sound of a voice that is not idle: steady runs where it can, else frame by frame (ramps,
+// backward and bidirectional play, stopped voices ramping). Returns the frame from which it is
+// idle (`frames` if it is not).
 template <bool Sixteen>
-void MixFrames(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
+int MixCardVoice(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
 {
-    const GainTables& gains = Gains();
-    int frame               = 0;
+    int frame = 0;
     while (frame < frames) {
-        const bool running = (voice.control & 3) == 0;
-        const bool ramping = (voice.ramp_control & 3) == 0;
-        if (!ramping && !running) {
-            if (stereo != nullptr && voice.volume != 0) {
-                float left = 0, right = 0;
-                IdleValue<Sixteen>(voice, memory, left, right);
-                for (; frame < frames; ++frame) {
-                    stereo[2 * frame] += left;
-                    stereo[2 * frame + 1] += right;
-                }
-            }
-            return;
+        if (Idle(voice)) {
+            return frame;
         }
-        if (!ramping && (voice.control & 0x50) == 0) {
+        if (!Ramping(voice) &&
+            (voice.control & (VoiceHalted | VoiceBidirectional | VoiceDecreasing)) == 0) {
             frame += MixSteady<Sixteen>(
                 voice, memory, stereo != nullptr ? stereo + 2 * frame : nullptr, frames - frame);
             continue;
         }
         if (stereo != nullptr) {
+            const GainTables& gains = Gains();
             const float value =
                 Interpolate<Sixteen>(memory, voice.position) * gains.volume[voice.volume & 0xFFF];
             stereo[2 * frame] += value * gains.left[voice.pan & 15];
             stereo[2 * frame + 1] += value * gains.right[voice.pan & 15];
         }
-        if (running) {
-            AdvancePosition(voice);
-        }
-        if (ramping) {
-            AdvanceRamp(voice);
-        }
+        AdvanceFrame(voice);
         ++frame;
     }
+    return frames;
+}
+
+// Where a voice is `fraction` of a frame after its position: between frames the position runs
+// on in a straight line, and across a forward loop's end into its start.
+double PositionBetweenFrames(const Gf1Voice& voice, float fraction)
+{
+    double position = voice.position;
+    if (Running(voice)) {
+        const double step = static_cast<double>(voice.frequency >> 1) * fraction;
+        position += (voice.control & VoiceDecreasing) != 0 ? -step : step;
+        if ((voice.control & (VoiceDecreasing | VoiceBidirectional)) == 0 &&
+            position >= voice.end) {
+            position = (voice.control & VoiceLoop) != 0 && voice.end > voice.start
+                           ? position - (voice.end - voice.start)
+                           : static_cast<double>(voice.end);
+        }
+    }
+    return std::max(position, 0.0) * PointsPerUnit;
+}
+
+CleanSample CleanSampleOf(const Gf1Voice& voice, const float* points)
+{
+    CleanSample sample;
+    sample.points = points;
+    sample.start  = voice.start >> 9;
+    sample.end    = voice.end >> 9;
+    sample.loops =
+        (voice.control & (VoiceLoop | VoiceBidirectional | VoiceDecreasing)) == VoiceLoop &&
+        sample.end > sample.start;
+    sample.wrapped = voice.wrapped;
+    return sample;
+}
+
+// Clean sound of a voice that is not idle: chip frame by chip frame as the card runs it, with
+// the 48 kHz frames that fall within each (`first[j]` up to `first[j + 1]`, at `fraction`)
+// read through the band-limited interpolator. 16-bit voices keep the card's reading. Returns
+// the chip frame from which the voice is idle (`frames` if it is not).
+int MixCleanVoice(Gf1Voice& voice,
+                  const uint8_t* memory,
+                  const float* points,
+                  float* stereo,
+                  int frames,
+                  const int* first,
+                  const float* fraction)
+{
+    const bool sixteen = (voice.control & Voice16Bit) != 0;
+    CleanSample sample = CleanSampleOf(voice, points);
+    uint8_t control    = voice.control;
+    StereoGain gain    = GainOf(voice);
+    uint16_t gain_of   = voice.volume;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (Idle(voice)) {
+            return frame;
+        }
+        if (voice.control != control || voice.wrapped != sample.wrapped) {
+            sample  = CleanSampleOf(voice, points);
+            control = voice.control;
+        }
+        if (voice.volume != gain_of) {
+            gain    = GainOf(voice);
+            gain_of = voice.volume;
+        }
+        if (stereo != nullptr) {
+            for (int k = first[frame]; k < first[frame + 1]; ++k) {
+                const double position = PositionBetweenFrames(voice, fraction[k]);
+                const float value =
+                    sixteen ? Interpolate<true>(memory, static_cast<uint32_t>(position * 512))
+                            : CleanPoint(sample, position);
+                stereo[2 * k] += value * gain.left;
+                stereo[2 * k + 1] += value * gain.right;
+            }
+        }
+        AdvanceFrame(voice);
+    }
+    return frames;
 }
 
 } // namespace
 
-void Gf1::MixVoice(Gf1Voice& voice, float* stereo, int frames)
+int Gf1::MaxSoundFrames(int frames)
 {
-    if ((voice.control & 0x04) != 0) {
-        MixFrames<true>(voice, memory_.get(), stereo, frames);
-    } else {
-        MixFrames<false>(voice, memory_.get(), stereo, frames);
-    }
+    // The slowest chip clock, 617,400 / 32 Hz, gives the most 48 kHz frames per chip frame.
+    return static_cast<int>(static_cast<int64_t>(frames) * CleanRateHz * 32 / 617400) + 1;
 }
 
-void Gf1::Render(float* stereo, int frames)
+// Lays out which 48 kHz frames fall in the next `frames` chip frames and returns their count.
+// A 48 kHz frame is taken in the chip frame where its time falls, at its fraction of the frame.
+int Gf1::CleanFramesIn(int frames)
 {
-    std::fill(stereo, stereo + 2 * frames, 0.0f);
+    const uint64_t step = OutputRateHz(); // a 48 kHz frame, in 1/48,000 of a chip frame
+    clean_schedule_.resize(static_cast<size_t>(frames) + 1);
+    clean_fraction_.clear();
+    uint64_t phase = clean_phase_;
+    for (int frame = 0; frame < frames; ++frame) {
+        clean_schedule_[static_cast<size_t>(frame)] = static_cast<int>(clean_fraction_.size());
+        while (phase < CleanRateHz) {
+            clean_fraction_.push_back(static_cast<float>(phase) / CleanRateHz);
+            phase += step;
+        }
+        phase -= CleanRateHz;
+    }
+    clean_phase_                                 = phase;
+    clean_schedule_[static_cast<size_t>(frames)] = static_cast<int>(clean_fraction_.size());
+    return static_cast<int>(clean_fraction_.size());
+}
+
+int Gf1::Render(float* stereo, int frames)
+{
     std::lock_guard guard(lock_);
+    const bool clean       = sound_ == Gf1Sound::Clean;
+    const int sound_frames = clean ? CleanFramesIn(frames) : frames;
+    std::fill(stereo, stereo + 2 * sound_frames, 0.0f);
     if ((reset_ & 1) == 0) {
-        return; // held in reset: nothing runs
+        return output_closed_ ? 0 : sound_frames; // held in reset: nothing runs
     }
     // With the DAC off (4Ch bit 1) or the line output off (mix control bit 1) the voices run on
     // unheard.
-    const bool audible = (reset_ & 2) != 0 && (mix_control_ & 2) == 0;
+    const bool audible = (reset_ & 2) != 0 && (mix_control_ & 2) == 0 && !output_closed_;
     float* mix         = audible ? stereo : nullptr;
     const int voices   = ActiveVoices();
-    // Voices that neither move nor ramp add one constant between them (the 12 idle voices the
-    // player leaves at its silent volume, for one).
-    float idle_left = 0, idle_right = 0;
+    StereoGain idle{0, 0}; // the voices idle all through, summed once
     for (int v = 0; v < voices; ++v) {
         Gf1Voice& voice = voices_[static_cast<size_t>(v)];
-        if ((voice.control & 3) != 0 && (voice.ramp_control & 3) != 0) {
-            if (audible && voice.volume != 0) {
-                float left = 0, right = 0;
-                if ((voice.control & 0x04) != 0) {
-                    IdleValue<true>(voice, memory_.get(), left, right);
-                } else {
-                    IdleValue<false>(voice, memory_.get(), left, right);
-                }
-                idle_left += left;
-                idle_right += right;
-            }
+        if (Idle(voice)) {
+            const StereoGain value = IdleValue(voice, memory_.get());
+            idle.left += value.left;
+            idle.right += value.right;
             continue;
         }
-        MixVoice(voice, mix, frames);
-    }
-    if (audible) {
-        for (int frame = 0; frame < frames; ++frame) {
-            stereo[2 * frame]     = std::clamp(stereo[2 * frame] + idle_left, -1.0f, 1.0f);
-            stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + idle_right, -1.0f, 1.0f);
+        int idle_from = 0;
+        if (clean) {
+            idle_from = MixCleanVoice(voice,
+                                      memory_.get(),
+                                      clean_points_.get(),
+                                      mix,
+                                      frames,
+                                      clean_schedule_.data(),
+                                      clean_fraction_.data());
+            idle_from = clean_schedule_[static_cast<size_t>(idle_from)];
+        } else if ((voice.control & Voice16Bit) != 0) {
+            idle_from = MixCardVoice<true>(voice, memory_.get(), mix, frames);
+        } else {
+            idle_from = MixCardVoice<false>(voice, memory_.get(), mix, frames);
+        }
+        if (audible && idle_from < sound_frames) {
+            AddConstant(stereo, idle_from, sound_frames, IdleValue(voice, memory_.get()));
         }
     }
+    if (!audible) {
+        return output_closed_ ? 0 : sound_frames;
+    }
+    for (int frame = 0; frame < sound_frames; ++frame) {
+        stereo[2 * frame]     = std::clamp(stereo[2 * frame] + idle.left, -1.0f, 1.0f);
+        stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + idle.right, -1.0f, 1.0f);
+    }
+    return ApplyOutputGate(stereo, sound_frames);
+}
+
+// A fade runs linearly from full to silence over its frames; the output closes at its end, so
+// the frames after it are not given out. Returns the frames given out.
+int Gf1::ApplyOutputGate(float* stereo, int frames)
+{
+    if (fade_length_ == 0) {
+        return frames;
+    }
+    const int kept = std::min(frames, fade_left_);
+    for (int frame = 0; frame < kept; ++frame) {
+        const float gain =
+            static_cast<float>(fade_left_ - frame) / static_cast<float>(fade_length_);
+        stereo[2 * frame] *= gain;
+        stereo[2 * frame + 1] *= gain;
+    }
+    fade_left_ -= kept;
+    if (fade_left_ == 0) {
+        output_closed_ = true;
+        fade_length_   = 0;
+    }
+    return kept;
 }
