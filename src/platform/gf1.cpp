@@ -47,7 +47,9 @@ uint16_t LowWordOf(uint32_t position)
 
 } // namespace
 
-Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes))
+// One byte more than the card has: a guard copy of byte 0, so that the mixer reads the point
+// after the last address without masking it.
+Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
 {
     PowerOn();
 }
@@ -55,7 +57,7 @@ Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes))
 void Gf1::PowerOn()
 {
     std::lock_guard guard(lock_);
-    std::memset(memory_.get(), 0, Gf1MemoryBytes);
+    std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
     clean_points_.reset();
     sound_         = Gf1Sound::Card;
     clean_phase_   = 0;
@@ -73,6 +75,7 @@ void Gf1::PowerOn()
     sampling_control_ = 0;
     reset_            = 0;
     voices_.fill(Gf1Voice{});
+    idle_dirty_ = true;
 }
 
 void Gf1::SetBasePort(uint16_t base)
@@ -147,6 +150,7 @@ uint16_t Gf1::ReadPort16(uint16_t port)
 // Carries out a write of the latch to the selected register. 8-bit registers take the high byte.
 void Gf1::WriteRegister()
 {
+    idle_dirty_     = true;
     Gf1Voice& voice = voices_[voice_select_ & 31];
     switch (register_select_) {
     case 0x00: voice.control = High(data_) & 0x7F; break; // bit 7 (IRQ pending) reads only
@@ -238,6 +242,10 @@ void Gf1::StoreByte(uint32_t address, uint8_t value)
 {
     address &= Gf1AddressMask;
     memory_[address] = value;
+    idle_dirty_      = true;
+    if (address == 0) {
+        memory_[Gf1MemoryBytes] = value;
+    }
     if (clean_points_) {
         clean_points_[address] = CleanPointOfByte(value);
         if (address < CleanTaps) {

@@ -142,10 +142,14 @@ class Gf1 final : public PortDevice {
     Gf1Sound sound_       = Gf1Sound::Card;
     uint64_t clean_phase_ = 0; // clean sound: chip frames x 48,000 to the next 48 kHz frame
     bool output_closed_   = false;
+    bool idle_dirty_      = true; // idle_left_/idle_right_ need summing again
+    float idle_left_      = 0;    // what the idle voices add to every frame
+    float idle_right_     = 0;
     int fade_left_        = 0; // sound frames left in a fade (0: none)
     int fade_length_      = 0;
-    std::vector<int> clean_schedule_;   // first 48 kHz frame of each chip frame, and the end
-    std::vector<float> clean_fraction_; // each 48 kHz frame's place within its chip frame
+    std::vector<int> clean_schedule_; // first 48 kHz frame of each chip frame, and the end
+    std::vector<float> clean_values_; // a ramping voice's values before its volumes
+    std::vector<double> clean_time_;  // each 48 kHz frame's time, in chip frames from the first
 };
 
 Gf1& MachineGf1();

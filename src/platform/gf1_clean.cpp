@@ -7,13 +7,14 @@
 
 namespace {
 
-constexpr int CleanPhases   = 2048; // fractions between two points; nearest is taken
-constexpr double KaiserBeta = 7.6;  // about 78 dB down from the stopband edge on
-constexpr double Cutoff     = 0.5;  // of the point rate: the sample's own Nyquist frequency
+constexpr int CleanPhaseBits = 10; // fractions between two points: the nearest is taken
+constexpr int CleanPhases    = 1 << CleanPhaseBits;
+constexpr double KaiserBeta  = 7.6; // about 78 dB down from the stopband edge on
+constexpr double Cutoff      = 0.5; // of the point rate: the sample's own Nyquist frequency
 
 using Lanes             = float __attribute__((vector_size(16)));
 constexpr int LaneCount = 4;
-static_assert(CleanTaps % LaneCount == 0);
+static_assert(CleanTaps == 3 * LaneCount); // the dot product takes three lanes of four
 
 struct alignas(16) KernelRow {
     float weight[CleanTaps];
@@ -62,21 +63,110 @@ const std::array<KernelRow, CleanPhases + 1>& Kernel()
     return rows;
 }
 
-// The point `index` of the endless signal: the loop folds indices past its end (and, once
-// wrapped, before its start) into it.
-uint32_t FoldIndex(const CleanSample& sample, int64_t index)
-{
-    if (sample.loops) {
-        const int64_t start  = sample.start;
-        const int64_t end    = sample.end;
-        const int64_t length = end - start;
-        if (index >= end) {
-            index = start + (index - end) % length;
-        } else if (sample.wrapped && index < start) {
-            index = end - 1 - (start - 1 - index) % length;
-        }
+// A voice's sample as one run reads it, held in locals: the loop, the window of first points
+// whose CleanTaps points can be read straight from memory, and the kernel.
+struct Reader {
+    const float* points;
+    const KernelRow* kernel;
+    bool loops;
+    bool wrapped;
+    int64_t start;
+    int64_t end;
+    int64_t lowest; // windows starting in [lowest, highest] need no folding
+    int64_t highest;
+
+    explicit Reader(const CleanSample& sample)
+        : points(sample.points), kernel(Kernel().data()), loops(sample.loops),
+          wrapped(sample.wrapped), start(sample.start), end(sample.end)
+    {
+        SetWindows();
     }
-    return static_cast<uint32_t>(index) & Gf1AddressMask;
+
+    void SetWindows()
+    {
+        lowest  = loops && wrapped ? start : 0;
+        highest = loops ? end - CleanTaps : INT64_MAX;
+    }
+
+    // A position of the endless signal: past a forward loop's end it goes on at the start plus
+    // the overshoot, as the chip wraps it.
+    double Fold(double at)
+    {
+        if (loops && at >= static_cast<double>(end)) {
+            if (!wrapped) {
+                wrapped = true;
+                SetWindows();
+            }
+            const double length = static_cast<double>(end - start);
+            return static_cast<double>(start) + std::fmod(at - static_cast<double>(end), length);
+        }
+        return at;
+    }
+
+    // The point `index` of the endless signal: the loop folds indices past its end (and, once
+    // wrapped, before its start) into it.
+    float Point(int64_t index) const
+    {
+        if (loops) {
+            const int64_t length = end - start;
+            if (index >= end) {
+                index = start + (index - end) % length;
+            } else if (wrapped && index < start) {
+                index = end - 1 - (start - 1 - index) % length;
+            }
+        }
+        return points[static_cast<uint32_t>(index) & Gf1AddressMask];
+    }
+
+    // The CleanTaps products of the points around `position` (never negative) with the kernel
+    // at its nearest fraction, in four lanes; their sum is the value there.
+    [[gnu::always_inline]] Lanes Products(double position) const
+    {
+        // Whole points and fraction in one count of CleanPhases steps; a fraction that rounds
+        // up to 1 is the next point's 0.
+        const auto steps     = static_cast<int64_t>(position * CleanPhases + 0.5);
+        const KernelRow& row = kernel[steps & (CleanPhases - 1)];
+        const int64_t first  = (steps >> CleanPhaseBits) - CleanTapsBefore;
+        alignas(16) float gathered[CleanTaps];
+        const float* window = points + first;
+        if (first < lowest || first > highest) {
+            for (int i = 0; i < CleanTaps; ++i) {
+                gathered[i] = Point(first + i);
+            }
+            window = gathered;
+        }
+        Lanes x0, x1, x2, w0, w1, w2;
+        __builtin_memcpy(&x0, window, sizeof x0);
+        __builtin_memcpy(&x1, window + LaneCount, sizeof x1);
+        __builtin_memcpy(&x2, window + 2 * LaneCount, sizeof x2);
+        __builtin_memcpy(&w0, row.weight, sizeof w0);
+        __builtin_memcpy(&w1, row.weight + LaneCount, sizeof w1);
+        __builtin_memcpy(&w2, row.weight + 2 * LaneCount, sizeof w2);
+        return x0 * w0 + x1 * w1 + x2 * w2;
+    }
+};
+
+// Pairs lanes (0, 2) and (1, 3) of two vectors: {a0 + a2, b0 + b2, a1 + a3, b1 + b3}.
+inline Lanes PairSums(Lanes a, Lanes b)
+{
+    const Lanes low  = {a[0], b[0], a[1], b[1]};
+    const Lanes high = {a[2], b[2], a[3], b[3]};
+    return low + high;
+}
+
+// The sums of four vectors' lanes, each as (v0 + v2) + (v1 + v3).
+inline Lanes LaneSums(Lanes a, Lanes b, Lanes c, Lanes d)
+{
+    const Lanes ab   = PairSums(a, b);
+    const Lanes cd   = PairSums(c, d);
+    const Lanes even = {ab[0], ab[1], cd[0], cd[1]};
+    const Lanes odd  = {ab[2], ab[3], cd[2], cd[3]};
+    return even + odd;
+}
+
+inline float LaneSum(Lanes v)
+{
+    return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
 } // namespace
@@ -88,30 +178,43 @@ float CleanPointOfByte(uint8_t byte)
 
 float CleanPoint(const CleanSample& sample, double position)
 {
-    const double whole   = std::floor(position);
-    const auto phase     = static_cast<size_t>((position - whole) * CleanPhases + 0.5);
-    const KernelRow& row = Kernel()[phase];
-    const auto first     = static_cast<int64_t>(whole) - CleanTapsBefore;
-    const int64_t last   = first + CleanTaps - 1;
-    // The memory copy carries CleanTaps points past its end, so a window reaching past 1 MiB
-    // reads the wrapped-round start without a fold.
-    const bool direct =
-        first >= 0 &&
-        (!sample.loops || (last < sample.end && (!sample.wrapped || first >= sample.start)));
-    alignas(16) float gathered[CleanTaps];
-    const float* points = sample.points + first;
-    if (!direct) {
-        for (int i = 0; i < CleanTaps; ++i) {
-            gathered[i] = sample.points[FoldIndex(sample, first + i)];
-        }
-        points = gathered;
+    return LaneSum(Reader(sample).Products(position));
+}
+
+void MixCleanRun(CleanSample& sample,
+                 double position,
+                 double step,
+                 const double* times,
+                 int count,
+                 float left,
+                 float right,
+                 float* stereo)
+{
+    Reader reader(sample);
+    int k = 0;
+    // Four frames at a time: their sums and their stereo pairs in vectors.
+    for (; k + 4 <= count; k += 4) {
+        const Lanes p0           = reader.Products(reader.Fold(position + step * times[k]));
+        const Lanes p1           = reader.Products(reader.Fold(position + step * times[k + 1]));
+        const Lanes p2           = reader.Products(reader.Fold(position + step * times[k + 2]));
+        const Lanes p3           = reader.Products(reader.Fold(position + step * times[k + 3]));
+        const Lanes value        = LaneSums(p0, p1, p2, p3);
+        const Lanes l            = value * left;
+        const Lanes r            = value * right;
+        const Lanes first_pairs  = {l[0], r[0], l[1], r[1]};
+        const Lanes second_pairs = {l[2], r[2], l[3], r[3]};
+        Lanes out0, out1;
+        __builtin_memcpy(&out0, stereo + 2 * k, sizeof out0);
+        __builtin_memcpy(&out1, stereo + 2 * k + 4, sizeof out1);
+        out0 += first_pairs;
+        out1 += second_pairs;
+        __builtin_memcpy(stereo + 2 * k, &out0, sizeof out0);
+        __builtin_memcpy(stereo + 2 * k + 4, &out1, sizeof out1);
     }
-    Lanes sum = {0, 0, 0, 0};
-    for (int i = 0; i < CleanTaps; i += LaneCount) {
-        Lanes x, w;
-        __builtin_memcpy(&x, points + i, sizeof x);
-        __builtin_memcpy(&w, row.weight + i, sizeof w);
-        sum += x * w;
+    for (; k < count; ++k) {
+        const float value = LaneSum(reader.Products(reader.Fold(position + step * times[k])));
+        stereo[2 * k] += value * left;
+        stereo[2 * k + 1] += value * right;
     }
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    sample.wrapped = reader.wrapped;
 }

@@ -27,5 +27,17 @@ struct CleanSample {
 // end are read from its start; before its start, once wrapped, from its end.
 float CleanPoint(const CleanSample& sample, double position);
 
+// Adds a steadily running voice's sound at `count` 48 kHz frames to `stereo`: frame k at the
+// position `position + step * times[k]` points (folded into the loop as the chip wraps it),
+// scaled by `left` and `right`. The sample's `wrapped` follows the first wrap.
+void MixCleanRun(CleanSample& sample,
+                 double position,
+                 double step,
+                 const double* times,
+                 int count,
+                 float left,
+                 float right,
+                 float* stereo);
+
 // Card memory bytes as CleanSample points: signed 8-bit data / 128.
 float CleanPointOfByte(uint8_t byte);

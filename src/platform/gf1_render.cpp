@@ -197,6 +197,28 @@ void AddConstant(float* stereo, int from, int to, StereoGain value)
     }
 }
 
+// Frames of an 8-bit run, each computed exactly as Interpolate<false> computes it. A run stays
+// below the voice's end, so its addresses need no mask: the byte after the last address is
+// memory's guard copy of the first.
+void MixRun8(const uint8_t* memory,
+             uint32_t position,
+             uint32_t step,
+             int run,
+             StereoGain gain,
+             float* stereo)
+{
+    for (int k = 0; k < run; ++k, position += step) {
+        const uint8_t* at      = memory + (position >> 9);
+        const int32_t a        = static_cast<int8_t>(at[0]) * 256;
+        const int32_t b        = static_cast<int8_t>(at[1]) * 256;
+        const int32_t fraction = static_cast<int32_t>(position & FractionMask);
+        const float value =
+            static_cast<float>(a * 512 + (b - a) * fraction) * (1.0f / (512.0f * 32768.0f));
+        stereo[2 * k] += value * gain.left;
+        stereo[2 * k + 1] += value * gain.right;
+    }
+}
+
 // The card's common case: a voice running forward at a steady volume, in runs that end where the
 // position reaches the end. Returns the frames done; stops early when the voice stops.
 template <bool Sixteen>
@@ -219,10 +241,14 @@ int MixSteady(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
             run = 1;
         }
         if (stereo != nullptr) {
-            for (int k = 0; k < run; ++k) {
-                const float value = Interpolate<Sixteen>(memory, position + k * step);
-                stereo[2 * (frame + k)] += value * gain.left;
-                stereo[2 * (frame + k) + 1] += value * gain.right;
+            if constexpr (Sixteen) {
+                for (int k = 0; k < run; ++k) {
+                    const float value = Interpolate<true>(memory, position + k * step);
+                    stereo[2 * (frame + k)] += value * gain.left;
+                    stereo[2 * (frame + k) + 1] += value * gain.right;
+                }
+            } else {
+                MixRun8(memory, position, step, run, gain, stereo + 2 * frame);
             }
         }
         frame += run;
@@ -273,7 +299,7 @@ int MixCardVoice(Gf1Voice& voice, const uint8_t* memory, float* stereo, int fram
 
 // Where a voice is `fraction` of a frame after its position: between frames the position runs
 // on in a straight line, and across a forward loop's end into its start.
-double PositionBetweenFrames(const Gf1Voice& voice, float fraction)
+double PositionBetweenFrames(const Gf1Voice& voice, double fraction)
 {
     double position = voice.position;
     if (Running(voice)) {
@@ -303,16 +329,16 @@ CleanSample CleanSampleOf(const Gf1Voice& voice, const float* points)
 }
 
 // Clean sound of a voice that is not idle: chip frame by chip frame as the card runs it, with
-// the 48 kHz frames that fall within each (`first[j]` up to `first[j + 1]`, at `fraction`)
-// read through the band-limited interpolator. 16-bit voices keep the card's reading. Returns
-// the chip frame from which the voice is idle (`frames` if it is not).
-int MixCleanVoice(Gf1Voice& voice,
-                  const uint8_t* memory,
-                  const float* points,
-                  float* stereo,
-                  int frames,
-                  const int* first,
-                  const float* fraction)
+// the 48 kHz frames that fall within each (`first[j]` up to `first[j + 1]`, at `times`: chip
+// frames since the first) read through the band-limited interpolator. 16-bit voices keep the
+// card's reading. Returns the chip frame from which the voice is idle (`frames` if it is not).
+int MixCleanFrames(Gf1Voice& voice,
+                   const uint8_t* memory,
+                   const float* points,
+                   float* stereo,
+                   int frames,
+                   const int* first,
+                   const double* times)
 {
     const bool sixteen = (voice.control & Voice16Bit) != 0;
     CleanSample sample = CleanSampleOf(voice, points);
@@ -333,7 +359,7 @@ int MixCleanVoice(Gf1Voice& voice,
         }
         if (stereo != nullptr) {
             for (int k = first[frame]; k < first[frame + 1]; ++k) {
-                const double position = PositionBetweenFrames(voice, fraction[k]);
+                const double position = PositionBetweenFrames(voice, times[k] - frame);
                 const float value =
                     sixteen ? Interpolate<true>(memory, static_cast<uint32_t>(position * 512))
                             : CleanPoint(sample, position);
@@ -343,6 +369,71 @@ int MixCleanVoice(Gf1Voice& voice,
         }
         AdvanceFrame(voice);
     }
+    return frames;
+}
+
+// Clean sound of a voice. The common case, an 8-bit voice running forward at a steady volume
+// that will not stop in these frames, is one straight run; anything else goes chip frame by
+// chip frame. The chip's own state then moves on exactly as for card sound. Returns the chip
+// frame from which the voice is idle (`frames` if it is not).
+int MixCleanVoice(Gf1Voice& voice,
+                  const uint8_t* memory,
+                  const float* points,
+                  float* stereo,
+                  int frames,
+                  const int* first,
+                  const double* times,
+                  std::vector<float>& values)
+{
+    const uint32_t step = voice.frequency >> 1;
+    const bool steady =
+        (voice.control & (VoiceHalted | VoiceBidirectional | VoiceDecreasing | Voice16Bit)) == 0;
+    const bool stays = (voice.control & VoiceLoop) != 0
+                           ? voice.end > voice.start + step // a wrap lands inside the loop
+                           : voice.position + static_cast<uint64_t>(step) * frames < voice.end;
+    if (!steady || !stays) {
+        return MixCleanFrames(voice, memory, points, stereo, frames, first, times);
+    }
+    if (stereo != nullptr && !Ramping(voice)) {
+        CleanSample sample    = CleanSampleOf(voice, points);
+        const StereoGain gain = GainOf(voice);
+        MixCleanRun(sample,
+                    voice.position * PointsPerUnit,
+                    step * PointsPerUnit,
+                    times,
+                    first[frames],
+                    gain.left,
+                    gain.right,
+                    stereo);
+    } else if (stereo != nullptr) {
+        // The position moves as steadily while the volume ramps: the values in one run, then
+        // each chip frame's volume on its 48 kHz frames.
+        values.assign(2 * static_cast<size_t>(first[frames]), 0.0f);
+        CleanSample sample = CleanSampleOf(voice, points);
+        MixCleanRun(sample,
+                    voice.position * PointsPerUnit,
+                    step * PointsPerUnit,
+                    times,
+                    first[frames],
+                    1.0f,
+                    0.0f,
+                    values.data());
+        Gf1Voice ramp = voice;
+        for (int frame = 0; frame < frames; ++frame) {
+            const StereoGain gain = GainOf(ramp);
+            for (int k = first[frame]; k < first[frame + 1]; ++k) {
+                stereo[2 * k] += values[2 * static_cast<size_t>(k)] * gain.left;
+                stereo[2 * k + 1] += values[2 * static_cast<size_t>(k)] * gain.right;
+            }
+            if (Ramping(ramp)) {
+                AdvanceRamp(ramp);
+            }
+        }
+    }
+    for (int frame = 0; frame < frames && Ramping(voice); ++frame) {
+        AdvanceRamp(voice);
+    }
+    MixSteady<false>(voice, memory, nullptr, frames);
     return frames;
 }
 
@@ -360,19 +451,19 @@ int Gf1::CleanFramesIn(int frames)
 {
     const uint64_t step = OutputRateHz(); // a 48 kHz frame, in 1/48,000 of a chip frame
     clean_schedule_.resize(static_cast<size_t>(frames) + 1);
-    clean_fraction_.clear();
+    clean_time_.resize(static_cast<size_t>(MaxSoundFrames(frames)));
     uint64_t phase = clean_phase_;
+    size_t written = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        clean_schedule_[static_cast<size_t>(frame)] = static_cast<int>(clean_fraction_.size());
-        while (phase < CleanRateHz) {
-            clean_fraction_.push_back(static_cast<float>(phase) / CleanRateHz);
-            phase += step;
+        clean_schedule_[static_cast<size_t>(frame)] = static_cast<int>(written);
+        for (; phase < CleanRateHz; phase += step) {
+            clean_time_[written++] = frame + static_cast<double>(phase) * (1.0 / CleanRateHz);
         }
         phase -= CleanRateHz;
     }
     clean_phase_                                 = phase;
-    clean_schedule_[static_cast<size_t>(frames)] = static_cast<int>(clean_fraction_.size());
-    return static_cast<int>(clean_fraction_.size());
+    clean_schedule_[static_cast<size_t>(frames)] = static_cast<int>(written);
+    return static_cast<int>(written);
 }
 
 int Gf1::Render(float* stereo, int frames)
@@ -389,13 +480,24 @@ int Gf1::Render(float* stereo, int frames)
     const bool audible = (reset_ & 2) != 0 && (mix_control_ & 2) == 0 && !output_closed_;
     float* mix         = audible ? stereo : nullptr;
     const int voices   = ActiveVoices();
-    StereoGain idle{0, 0}; // the voices idle all through, summed once
+    if (idle_dirty_) {
+        // The voices idle all through add one constant between them, summed again only when a
+        // register, card memory or a voice's state has changed.
+        idle_left_  = 0;
+        idle_right_ = 0;
+        for (int v = 0; v < voices; ++v) {
+            const Gf1Voice& voice = voices_[static_cast<size_t>(v)];
+            if (Idle(voice)) {
+                const StereoGain value = IdleValue(voice, memory_.get());
+                idle_left_ += value.left;
+                idle_right_ += value.right;
+            }
+        }
+        idle_dirty_ = false;
+    }
     for (int v = 0; v < voices; ++v) {
         Gf1Voice& voice = voices_[static_cast<size_t>(v)];
         if (Idle(voice)) {
-            const StereoGain value = IdleValue(voice, memory_.get());
-            idle.left += value.left;
-            idle.right += value.right;
             continue;
         }
         int idle_from = 0;
@@ -406,23 +508,27 @@ int Gf1::Render(float* stereo, int frames)
                                       mix,
                                       frames,
                                       clean_schedule_.data(),
-                                      clean_fraction_.data());
+                                      clean_time_.data(),
+                                      clean_values_);
             idle_from = clean_schedule_[static_cast<size_t>(idle_from)];
         } else if ((voice.control & Voice16Bit) != 0) {
             idle_from = MixCardVoice<true>(voice, memory_.get(), mix, frames);
         } else {
             idle_from = MixCardVoice<false>(voice, memory_.get(), mix, frames);
         }
-        if (audible && idle_from < sound_frames) {
-            AddConstant(stereo, idle_from, sound_frames, IdleValue(voice, memory_.get()));
+        if (Idle(voice)) {
+            idle_dirty_ = true; // idle from here on: part of the constant from the next render
+            if (audible && idle_from < sound_frames) {
+                AddConstant(stereo, idle_from, sound_frames, IdleValue(voice, memory_.get()));
+            }
         }
     }
     if (!audible) {
         return output_closed_ ? 0 : sound_frames;
     }
     for (int frame = 0; frame < sound_frames; ++frame) {
-        stereo[2 * frame]     = std::clamp(stereo[2 * frame] + idle.left, -1.0f, 1.0f);
-        stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + idle.right, -1.0f, 1.0f);
+        stereo[2 * frame]     = std::clamp(stereo[2 * frame] + idle_left_, -1.0f, 1.0f);
+        stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + idle_right_, -1.0f, 1.0f);
     }
     return ApplyOutputGate(stereo, sound_frames);
 }

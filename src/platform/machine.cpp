@@ -41,8 +41,12 @@ struct Timeline {
     bool status_read_before      = false;
     MachineTime last_poll        = 0;
     uint64_t live_start_ns       = 0;
+    // Offline: sound not yet handed to the host (up to RenderChunk frames and one more render)
+    // and its rate.
     std::vector<float> chunk =
-        std::vector<float>(2 * static_cast<size_t>(Gf1::MaxSoundFrames(RenderChunk)));
+        std::vector<float>(4 * static_cast<size_t>(Gf1::MaxSoundFrames(RenderChunk)));
+    int chunk_frames    = 0;
+    uint32_t chunk_rate = 0;
     // Live, clean sound: what one chip frame wrote that the last pull had no room for.
     std::array<float, 8> spare{};
     int spare_start  = 0;
@@ -125,6 +129,16 @@ void ShowRetrace()
                            MachineDac().Components().data());
 }
 
+// Hands the host the sound rendered so far.
+void FlushSound()
+{
+    if (timeline.chunk_frames > 0) {
+        timeline.host->AudioFrames(
+            timeline.chunk.data(), timeline.chunk_frames, timeline.chunk_rate);
+        timeline.chunk_frames = 0;
+    }
+}
+
 // Renders the GF1 frames that fall before `limit` (at most `max_frames`), delivering IRQ0s at the
 // frames where they fall; with `show_retraces` the retraces up to `limit` too (offline). Their
 // sound goes to `out` when given, else to the host. Returns the sound frames written to `out`.
@@ -147,10 +161,19 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
             const MachineTime due = (event_at - timeline.next_frame + period - 1) / period;
             const int n           = static_cast<int>(std::min<MachineTime>(
                 {due, static_cast<MachineTime>(max_frames - rendered), RenderChunk}));
-            float* target         = out != nullptr ? out + 2 * written : timeline.chunk.data();
-            const int sound       = MachineGf1().Render(target, n);
-            if (out == nullptr && sound > 0) {
-                timeline.host->AudioFrames(target, sound, MachineGf1().SoundRateHz());
+            if (out == nullptr && MachineGf1().SoundRateHz() != timeline.chunk_rate) {
+                FlushSound();
+                timeline.chunk_rate = MachineGf1().SoundRateHz();
+            }
+            float* target   = out != nullptr ? out + 2 * written
+                                             : timeline.chunk.data() + 2 * timeline.chunk_frames;
+            const int sound = MachineGf1().Render(target, n);
+            if (out == nullptr) {
+                // The host takes the sound in chunks, not one piece per IRQ0.
+                timeline.chunk_frames += sound;
+                if (timeline.chunk_frames >= RenderChunk) {
+                    FlushSound();
+                }
             }
             timeline.next_frame += static_cast<MachineTime>(n) * period;
             rendered += n;
@@ -180,6 +203,7 @@ void AdvanceOffline(MachineTime time)
         return;
     }
     RunMachine(time, INT32_MAX, nullptr, true);
+    FlushSound();
     timeline.now = time;
 }
 

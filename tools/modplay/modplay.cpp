@@ -49,7 +49,7 @@ struct Observer {
     std::bitset<256> visited;     // order positions whose pattern was fetched in this pass
     uint16_t last_order = 0xFFFF; // where the last row came from
     uint16_t last_row   = 0;
-    int passes_left     = 1; // times through the song still to play, this one included
+    int passes_left     = 1; // times through the song still to play, this one included (0: any)
     std::atomic<bool> song_ended{false};
 };
 
@@ -123,7 +123,7 @@ void NoteRow()
         return;
     }
     if (observer.visited.test(Song.RowOrder)) {
-        if (--observer.passes_left == 0) {
+        if (observer.passes_left > 0 && --observer.passes_left == 0) {
             MachineGf1().CloseOutput();
             observer.song_ended.store(true, std::memory_order_relaxed);
         }
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
         return 1;
     }
     observer.trace       = options.trace;
-    observer.passes_left = options.loops;
+    observer.passes_left = options.seconds < 0 ? options.loops : 0;
     if (options.trace) {
         std::printf("# %s: %u channels; order row tick, then per channel | period volume sample "
                     "flash\n",
