@@ -78,6 +78,11 @@ void Gf1::PowerOn()
     idle_dirty_ = true;
 }
 
+void Gf1::SetThreadShared(bool shared)
+{
+    lock_.SetShared(shared);
+}
+
 void Gf1::SetBasePort(uint16_t base)
 {
     base_port_.store(base, std::memory_order_relaxed);

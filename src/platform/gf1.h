@@ -10,7 +10,7 @@
 // 3x4h only fills the low half. An 8-bit register takes the high half of the latch.
 //
 // Thread safety: port access (foreground or IRQ0 handler) and Render (audio thread) may run at the
-// same time; the chip serialises them internally.
+// same time; the chip serialises them internally (unless told it runs on one thread).
 #pragma once
 
 #include "platform/port_bus.h"
@@ -46,6 +46,32 @@ constexpr uint8_t RampHalted     = RampStopped | RampStop;
 // memory to 48 kHz with a band-limited interpolator (not a chip feature: for modern listeners).
 enum class Gf1Sound { Card, Clean };
 constexpr uint32_t CleanRateHz = 48000;
+
+// The chip's lock, taken only while port access and Render may come from different threads.
+class Gf1Lock {
+  public:
+    void lock()
+    {
+        if (shared_) {
+            mutex_.lock();
+        }
+    }
+    void unlock()
+    {
+        if (shared_) {
+            mutex_.unlock();
+        }
+    }
+    // Only while no other thread uses the chip.
+    void SetShared(bool shared)
+    {
+        shared_ = shared;
+    }
+
+  private:
+    std::mutex mutex_;
+    bool shared_ = true;
+};
 
 // One of the 32 voices: the voice registers 00h..0Dh as the chip holds them.
 struct Gf1Voice {
@@ -110,6 +136,11 @@ class Gf1 final : public PortDevice {
     void FadeOutput(int sound_frames);
     bool OutputClosed() const;
 
+    // Whether port access and Render may run on different threads at once (the default). The
+    // offline machine runs everything on one thread and turns the lock off; set it only while no
+    // other thread uses the chip.
+    void SetThreadShared(bool shared);
+
     // For tests and tools: a byte of card memory (the address taken modulo 1 MiB) and a copy of
     // one voice's registers.
     uint8_t PeekMemory(uint32_t address) const;
@@ -124,7 +155,7 @@ class Gf1 final : public PortDevice {
     int CleanFramesIn(int frames);
     void MixIdleVoices(float* stereo, int frames);
 
-    mutable std::mutex lock_;
+    mutable Gf1Lock lock_;
     std::atomic<uint16_t> base_port_{0x220};
     std::atomic<int> active_voices_{14};
     uint8_t mix_control_      = 3; // 2x0h: bit 0 line in off, bit 1 line out off, bit 2 mic on

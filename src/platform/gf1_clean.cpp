@@ -88,21 +88,6 @@ struct Reader {
         highest = loops ? end - CleanTaps : INT64_MAX;
     }
 
-    // A position of the endless signal: past a forward loop's end it goes on at the start plus
-    // the overshoot, as the chip wraps it.
-    double Fold(double at)
-    {
-        if (loops && at >= static_cast<double>(end)) {
-            if (!wrapped) {
-                wrapped = true;
-                SetWindows();
-            }
-            const double length = static_cast<double>(end - start);
-            return static_cast<double>(start) + std::fmod(at - static_cast<double>(end), length);
-        }
-        return at;
-    }
-
     // The point `index` of the endless signal: the loop folds indices past its end (and, once
     // wrapped, before its start) into it.
     float Point(int64_t index) const
@@ -120,11 +105,16 @@ struct Reader {
 
     // The CleanTaps products of the points around `position` (never negative) with the kernel
     // at its nearest fraction, in four lanes; their sum is the value there.
-    [[gnu::always_inline]] Lanes Products(double position) const
+    Lanes Products(double position) const
     {
         // Whole points and fraction in one count of CleanPhases steps; a fraction that rounds
         // up to 1 is the next point's 0.
-        const auto steps     = static_cast<int64_t>(position * CleanPhases + 0.5);
+        return ProductsAtSteps(static_cast<int64_t>(position * CleanPhases + 0.5));
+    }
+
+    // The same at a position given in CleanPhases steps.
+    [[gnu::always_inline]] Lanes ProductsAtSteps(int64_t steps) const
+    {
         const KernelRow& row = kernel[steps & (CleanPhases - 1)];
         const int64_t first  = (steps >> CleanPhaseBits) - CleanTapsBefore;
         alignas(16) float gathered[CleanTaps];
@@ -184,20 +174,43 @@ float CleanPoint(const CleanSample& sample, double position)
 void MixCleanRun(CleanSample& sample,
                  double position,
                  double step,
-                 const double* times,
+                 double first_time,
+                 double spacing,
                  int count,
                  float left,
                  float right,
                  float* stereo)
 {
+    // Positions in points as 32.32 fixed point: the frames are evenly spaced, so one addition
+    // apiece moves on to the next (its rounding, well under 2^-20 points over a run, is the
+    // same on every run).
+    constexpr double Unit      = 4294967296.0;
+    constexpr int64_t HalfStep = int64_t{1} << (31 - CleanPhaseBits); // rounds to the nearest
     Reader reader(sample);
+    const auto end       = reader.end << 32;
+    const auto length    = (reader.end - reader.start) << 32;
+    auto at              = static_cast<int64_t>((position + step * first_time) * Unit);
+    const auto increment = static_cast<int64_t>(step * spacing * Unit);
+    auto next            = [&]() __attribute__((always_inline))
+    {
+        if (reader.loops && at >= end) {
+            if (!reader.wrapped) {
+                reader.wrapped = true;
+                reader.SetWindows();
+            }
+            at = end - length + (at - end) % length; // as the chip wraps it: start + overshoot
+        }
+        const int64_t steps = (at + HalfStep) >> (32 - CleanPhaseBits);
+        at += increment;
+        return reader.ProductsAtSteps(steps);
+    };
     int k = 0;
     // Four frames at a time: their sums and their stereo pairs in vectors.
     for (; k + 4 <= count; k += 4) {
-        const Lanes p0           = reader.Products(reader.Fold(position + step * times[k]));
-        const Lanes p1           = reader.Products(reader.Fold(position + step * times[k + 1]));
-        const Lanes p2           = reader.Products(reader.Fold(position + step * times[k + 2]));
-        const Lanes p3           = reader.Products(reader.Fold(position + step * times[k + 3]));
+        const Lanes p0           = next();
+        const Lanes p1           = next();
+        const Lanes p2           = next();
+        const Lanes p3           = next();
         const Lanes value        = LaneSums(p0, p1, p2, p3);
         const Lanes l            = value * left;
         const Lanes r            = value * right;
@@ -212,7 +225,7 @@ void MixCleanRun(CleanSample& sample,
         __builtin_memcpy(stereo + 2 * k + 4, &out1, sizeof out1);
     }
     for (; k < count; ++k) {
-        const float value = LaneSum(reader.Products(reader.Fold(position + step * times[k])));
+        const float value = LaneSum(next());
         stereo[2 * k] += value * left;
         stereo[2 * k + 1] += value * right;
     }

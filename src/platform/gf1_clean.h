@@ -28,12 +28,14 @@ struct CleanSample {
 float CleanPoint(const CleanSample& sample, double position);
 
 // Adds a steadily running voice's sound at `count` 48 kHz frames to `stereo`: frame k at the
-// position `position + step * times[k]` points (folded into the loop as the chip wraps it),
-// scaled by `left` and `right`. The sample's `wrapped` follows the first wrap.
+// position `position + step * (first_time + k * spacing)` points (folded into the loop as the
+// chip wraps it; `step` points a chip frame, times in chip frames), scaled by `left` and `right`.
+// The sample's `wrapped` follows the first wrap.
 void MixCleanRun(CleanSample& sample,
                  double position,
                  double step,
-                 const double* times,
+                 double first_time,
+                 double spacing,
                  int count,
                  float left,
                  float right,

@@ -383,6 +383,7 @@ int MixCleanVoice(Gf1Voice& voice,
                   int frames,
                   const int* first,
                   const double* times,
+                  double spacing,
                   std::vector<float>& values)
 {
     const uint32_t step = voice.frequency >> 1;
@@ -400,7 +401,8 @@ int MixCleanVoice(Gf1Voice& voice,
         MixCleanRun(sample,
                     voice.position * PointsPerUnit,
                     step * PointsPerUnit,
-                    times,
+                    times[0],
+                    spacing,
                     first[frames],
                     gain.left,
                     gain.right,
@@ -413,7 +415,8 @@ int MixCleanVoice(Gf1Voice& voice,
         MixCleanRun(sample,
                     voice.position * PointsPerUnit,
                     step * PointsPerUnit,
-                    times,
+                    times[0],
+                    spacing,
                     first[frames],
                     1.0f,
                     0.0f,
@@ -509,6 +512,7 @@ int Gf1::Render(float* stereo, int frames)
                                       frames,
                                       clean_schedule_.data(),
                                       clean_time_.data(),
+                                      static_cast<double>(OutputRateHz()) / CleanRateHz,
                                       clean_values_);
             idle_from = clean_schedule_[static_cast<size_t>(idle_from)];
         } else if ((voice.control & Voice16Bit) != 0) {

@@ -236,6 +236,7 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     MachineDac().LoadDefaultPalette();
     MachineGf1().PowerOn();
     MachineGf1().SetBasePort(gf1_base);
+    MachineGf1().SetThreadShared(mode == MachineMode::Live); // offline: one thread does all
     AttachPortDevice(&MachinePic());
     AttachPortDevice(&MachinePit());
     AttachPortDevice(&MachineDac());
