@@ -153,6 +153,7 @@ class Gf1 final : public PortDevice {
     int ApplyOutputGate(float* stereo, int frames);
     void StoreByte(uint32_t address, uint8_t value);
     int CleanFramesIn(int frames);
+    const int* CleanSchedule(int frames);
     void MixIdleVoices(float* stereo, int frames);
 
     mutable Gf1Lock lock_;
@@ -178,9 +179,9 @@ class Gf1 final : public PortDevice {
     float idle_right_     = 0;
     int fade_left_        = 0; // sound frames left in a fade (0: none)
     int fade_length_      = 0;
+    uint64_t clean_start_ = 0;        // this render's first 48 kHz frame, as clean_phase_ counts
     std::vector<int> clean_schedule_; // first 48 kHz frame of each chip frame, and the end
     std::vector<float> clean_values_; // a ramping voice's values before its volumes
-    std::vector<double> clean_time_;  // each 48 kHz frame's time, in chip frames from the first
 };
 
 Gf1& MachineGf1();

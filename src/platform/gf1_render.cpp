@@ -328,18 +328,50 @@ CleanSample CleanSampleOf(const Gf1Voice& voice, const float* points)
     return sample;
 }
 
+// The 48 kHz frames of one render: frame k falls (start + k * step) / 48,000 chip frames after
+// the render's first chip frame began. `first[j]`, the first frame in chip frame j (j up to the
+// chip frames, whose entry is `count`), is laid out only when a voice needs it.
+struct CleanClock {
+    uint64_t start;
+    uint64_t step; // the chip's rate: a 48 kHz frame in 1/48,000 chip frames
+    int count;
+    const int* first;
+
+    double TimeOf(int k) const
+    {
+        return static_cast<double>(start + static_cast<uint64_t>(k) * step) * (1.0 / CleanRateHz);
+    }
+    double Spacing() const
+    {
+        return static_cast<double>(step) * (1.0 / CleanRateHz);
+    }
+};
+
+// The common case for clean sound: an 8-bit voice running forward that will not stop in these
+// frames. Its position moves in a straight line (round its loop), so it is read in one run.
+bool MovesSteadily(const Gf1Voice& voice, int frames)
+{
+    const uint32_t step = voice.frequency >> 1;
+    const bool forward =
+        (voice.control & (VoiceHalted | VoiceBidirectional | VoiceDecreasing | Voice16Bit)) == 0;
+    const bool stays = (voice.control & VoiceLoop) != 0
+                           ? voice.end > voice.start + step // a wrap lands inside the loop
+                           : voice.position + static_cast<uint64_t>(step) * frames < voice.end;
+    return forward && stays;
+}
+
 // Clean sound of a voice that is not idle: chip frame by chip frame as the card runs it, with
-// the 48 kHz frames that fall within each (`first[j]` up to `first[j + 1]`, at `times`: chip
-// frames since the first) read through the band-limited interpolator. 16-bit voices keep the
-// card's reading. Returns the chip frame from which the voice is idle (`frames` if it is not).
+// the 48 kHz frames that fall within each read through the band-limited interpolator. 16-bit
+// voices keep the card's reading. Returns the chip frame from which the voice is idle (`frames`
+// if it is not).
 int MixCleanFrames(Gf1Voice& voice,
                    const uint8_t* memory,
                    const float* points,
                    float* stereo,
                    int frames,
-                   const int* first,
-                   const double* times)
+                   const CleanClock& clock)
 {
+    const int* first   = clock.first;
     const bool sixteen = (voice.control & Voice16Bit) != 0;
     CleanSample sample = CleanSampleOf(voice, points);
     uint8_t control    = voice.control;
@@ -359,7 +391,7 @@ int MixCleanFrames(Gf1Voice& voice,
         }
         if (stereo != nullptr) {
             for (int k = first[frame]; k < first[frame + 1]; ++k) {
-                const double position = PositionBetweenFrames(voice, times[k] - frame);
+                const double position = PositionBetweenFrames(voice, clock.TimeOf(k) - frame);
                 const float value =
                     sixteen ? Interpolate<true>(memory, static_cast<uint32_t>(position * 512))
                             : CleanPoint(sample, position);
@@ -372,52 +404,46 @@ int MixCleanFrames(Gf1Voice& voice,
     return frames;
 }
 
-// Clean sound of a voice. The common case, an 8-bit voice running forward at a steady volume
-// that will not stop in these frames, is one straight run; anything else goes chip frame by
-// chip frame. The chip's own state then moves on exactly as for card sound. Returns the chip
-// frame from which the voice is idle (`frames` if it is not).
+// Clean sound of a voice: one run when it moves steadily (its volumes, when it ramps, applied
+// chip frame by chip frame after), else chip frame by chip frame. The chip's own state then
+// moves on exactly as for card sound. Returns the chip frame from which the voice is idle
+// (`frames` if it is not). Needs `clock.first` unless the voice moves steadily at one volume.
 int MixCleanVoice(Gf1Voice& voice,
                   const uint8_t* memory,
                   const float* points,
                   float* stereo,
                   int frames,
-                  const int* first,
-                  const double* times,
-                  double spacing,
+                  const CleanClock& clock,
                   std::vector<float>& values)
 {
-    const uint32_t step = voice.frequency >> 1;
-    const bool steady =
-        (voice.control & (VoiceHalted | VoiceBidirectional | VoiceDecreasing | Voice16Bit)) == 0;
-    const bool stays = (voice.control & VoiceLoop) != 0
-                           ? voice.end > voice.start + step // a wrap lands inside the loop
-                           : voice.position + static_cast<uint64_t>(step) * frames < voice.end;
-    if (!steady || !stays) {
-        return MixCleanFrames(voice, memory, points, stereo, frames, first, times);
+    if (!MovesSteadily(voice, frames)) {
+        return MixCleanFrames(voice, memory, points, stereo, frames, clock);
     }
+    const uint32_t step = voice.frequency >> 1;
+    const int* first    = clock.first;
     if (stereo != nullptr && !Ramping(voice)) {
         CleanSample sample    = CleanSampleOf(voice, points);
         const StereoGain gain = GainOf(voice);
         MixCleanRun(sample,
                     voice.position * PointsPerUnit,
                     step * PointsPerUnit,
-                    times[0],
-                    spacing,
-                    first[frames],
+                    clock.TimeOf(0),
+                    clock.Spacing(),
+                    clock.count,
                     gain.left,
                     gain.right,
                     stereo);
     } else if (stereo != nullptr) {
         // The position moves as steadily while the volume ramps: the values in one run, then
         // each chip frame's volume on its 48 kHz frames.
-        values.assign(2 * static_cast<size_t>(first[frames]), 0.0f);
+        values.assign(2 * static_cast<size_t>(clock.count), 0.0f);
         CleanSample sample = CleanSampleOf(voice, points);
         MixCleanRun(sample,
                     voice.position * PointsPerUnit,
                     step * PointsPerUnit,
-                    times[0],
-                    spacing,
-                    first[frames],
+                    clock.TimeOf(0),
+                    clock.Spacing(),
+                    clock.count,
                     1.0f,
                     0.0f,
                     values.data());
@@ -448,25 +474,35 @@ int Gf1::MaxSoundFrames(int frames)
     return static_cast<int>(static_cast<int64_t>(frames) * CleanRateHz * 32 / 617400) + 1;
 }
 
-// Lays out which 48 kHz frames fall in the next `frames` chip frames and returns their count.
-// A 48 kHz frame is taken in the chip frame where its time falls, at its fraction of the frame.
+// The 48 kHz frames whose time falls in the next `frames` chip frames: their count, and where
+// the next render's first one falls.
 int Gf1::CleanFramesIn(int frames)
 {
-    const uint64_t step = OutputRateHz(); // a 48 kHz frame, in 1/48,000 of a chip frame
+    const uint64_t step  = OutputRateHz(); // a 48 kHz frame, in 1/48,000 of a chip frame
+    const uint64_t span  = static_cast<uint64_t>(frames) * CleanRateHz;
+    const uint64_t count = clean_phase_ < span ? (span - clean_phase_ + step - 1) / step : 0;
+    clean_start_         = clean_phase_;
+    clean_phase_         = clean_phase_ + count * step - span;
+    return static_cast<int>(count);
+}
+
+// The first 48 kHz frame of each of this render's `frames` chip frames, and `frames`' entry the
+// count: laid out from CleanFramesIn's start on demand.
+const int* Gf1::CleanSchedule(int frames)
+{
+    const uint64_t step = OutputRateHz();
     clean_schedule_.resize(static_cast<size_t>(frames) + 1);
-    clean_time_.resize(static_cast<size_t>(MaxSoundFrames(frames)));
-    uint64_t phase = clean_phase_;
-    size_t written = 0;
+    uint64_t phase = clean_start_;
+    int written    = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        clean_schedule_[static_cast<size_t>(frame)] = static_cast<int>(written);
+        clean_schedule_[static_cast<size_t>(frame)] = written;
         for (; phase < CleanRateHz; phase += step) {
-            clean_time_[written++] = frame + static_cast<double>(phase) * (1.0 / CleanRateHz);
+            ++written;
         }
         phase -= CleanRateHz;
     }
-    clean_phase_                                 = phase;
-    clean_schedule_[static_cast<size_t>(frames)] = static_cast<int>(written);
-    return static_cast<int>(written);
+    clean_schedule_[static_cast<size_t>(frames)] = written;
+    return clean_schedule_.data();
 }
 
 int Gf1::Render(float* stereo, int frames)
@@ -505,16 +541,14 @@ int Gf1::Render(float* stereo, int frames)
         }
         int idle_from = 0;
         if (clean) {
-            idle_from = MixCleanVoice(voice,
-                                      memory_.get(),
-                                      clean_points_.get(),
-                                      mix,
-                                      frames,
-                                      clean_schedule_.data(),
-                                      clean_time_.data(),
-                                      static_cast<double>(OutputRateHz()) / CleanRateHz,
-                                      clean_values_);
-            idle_from = clean_schedule_[static_cast<size_t>(idle_from)];
+            const bool one_run = MovesSteadily(voice, frames) && !Ramping(voice);
+            const CleanClock clock{clean_start_,
+                                   OutputRateHz(),
+                                   sound_frames,
+                                   one_run ? nullptr : CleanSchedule(frames)};
+            idle_from = MixCleanVoice(
+                voice, memory_.get(), clean_points_.get(), mix, frames, clock, clean_values_);
+            idle_from = idle_from < frames ? clock.first[idle_from] : sound_frames;
         } else if ((voice.control & Voice16Bit) != 0) {
             idle_from = MixCardVoice<true>(voice, memory_.get(), mix, frames);
         } else {
