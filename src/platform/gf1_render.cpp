@@ -243,7 +243,8 @@ int MixSteady(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
         if (stereo != nullptr) {
             if constexpr (Sixteen) {
                 for (int k = 0; k < run; ++k) {
-                    const float value = Interpolate<true>(memory, position + k * step);
+                    const float value =
+                        Interpolate<true>(memory, position + static_cast<uint32_t>(k) * step);
                     stereo[2 * (frame + k)] += value * gain.left;
                     stereo[2 * (frame + k) + 1] += value * gain.right;
                 }
@@ -354,9 +355,11 @@ bool MovesSteadily(const Gf1Voice& voice, int frames)
     const uint32_t step = voice.frequency >> 1;
     const bool forward =
         (voice.control & (VoiceHalted | VoiceBidirectional | VoiceDecreasing | Voice16Bit)) == 0;
-    const bool stays = (voice.control & VoiceLoop) != 0
-                           ? voice.end > voice.start + step // a wrap lands inside the loop
-                           : voice.position + static_cast<uint64_t>(step) * frames < voice.end;
+    const bool stays =
+        (voice.control & VoiceLoop) != 0
+            ? voice.end > voice.start + step // a wrap lands inside the loop
+            : voice.position + static_cast<uint64_t>(step) * static_cast<uint64_t>(frames) <
+                  voice.end;
     return forward && stays;
 }
 

@@ -50,8 +50,9 @@ Wav Render(const std::string& module, const std::string& options)
         ADD_FAILURE() << "no WAV from " << command;
         return wav;
     }
-    wav.rate =
-        bytes[24] | bytes[25] << 8 | bytes[26] << 16 | static_cast<uint32_t>(bytes[27]) << 24;
+    for (int i = 3; i >= 0; --i) {
+        wav.rate = wav.rate << 8 | bytes[24 + static_cast<size_t>(i)];
+    }
     for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
         const auto sample = static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
         wav.left.push_back(static_cast<float>(sample) / 32767.0f);

@@ -38,7 +38,8 @@ void PngEncoderPool::Submit(const std::string& path,
                             int aspect_y)
 {
     Frame frame{path,
-                std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height),
+                std::vector<uint8_t>(
+                    pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height)),
                 width,
                 height,
                 std::vector<uint8_t>(dac_palette, dac_palette + 256 * 3),
