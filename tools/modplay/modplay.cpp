@@ -62,7 +62,7 @@ void Usage(FILE* out)
                "  --wav OUT            render offline into a WAV file instead of playing\n"
                "  --seconds S          play S seconds, ending on a short fade\n"
                "                       (default: the song once through, to where it ends)\n"
-               "  --loop N             play the song N times through\n"
+               "  --loop N             play the song N times through (without --seconds)\n"
                "  --sound card|clean   the card's own sound (default), or its voices\n"
                "                       resampled cleanly to 48 kHz\n"
                "  --trace              print order, row, tick and each channel's period,\n"
