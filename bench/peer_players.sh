@@ -4,11 +4,14 @@
 #
 #   bench/peer_players.sh BUILD_DIR [SECONDS] [RUNS] [MODULE...]
 #
+# SECONDS (default 90) must not pass the end of a song: xmp and openmpt123 stop there, where
+# yuletide-modplay --seconds plays on.
+#
 # Modules default to the show's own (made by yuletide-assets) and Debian's tuxmath game.mod when
 # installed. A missing peer or module is skipped with a note, never an error.
 set -u
 build=${1:?usage: peer_players.sh BUILD_DIR [SECONDS] [RUNS] [MODULE...]}
-seconds=${2:-120}
+seconds=${2:-90}
 runs=${3:-5}
 shift $(($# < 3 ? $# : 3))
 modplay=$build/tools/modplay/yuletide-modplay

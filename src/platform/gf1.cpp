@@ -57,6 +57,7 @@ Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
 void Gf1::PowerOn()
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
     clean_points_.reset();
     sound_         = Gf1Sound::Card;
@@ -80,7 +81,9 @@ void Gf1::PowerOn()
 
 void Gf1::SetThreadShared(bool shared)
 {
+    Settle();
     lock_.SetShared(shared);
+    defer_ = !shared;
 }
 
 void Gf1::SetBasePort(uint16_t base)
@@ -103,6 +106,7 @@ bool Gf1::ClaimsPort(uint16_t port) const
 void Gf1::WritePort8(uint16_t port, uint8_t value)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: mix_control_ = value; break;
     case VoiceSelectPort: voice_select_ = value; break;
@@ -120,6 +124,7 @@ void Gf1::WritePort8(uint16_t port, uint8_t value)
 uint8_t Gf1::ReadPort8(uint16_t port)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: return 0xFF; // write-only; the bus floats
     case IrqStatusPort: return 0;     // no interrupt is ever pending
@@ -139,6 +144,7 @@ void Gf1::WritePort16(uint16_t port, uint16_t value)
         return;
     }
     std::lock_guard guard(lock_);
+    SettleLocked();
     data_ = value;
     WriteRegister();
 }
@@ -149,6 +155,7 @@ uint16_t Gf1::ReadPort16(uint16_t port)
         return PortDevice::ReadPort16(port);
     }
     std::lock_guard guard(lock_);
+    SettleLocked();
     return ReadRegister();
 }
 
@@ -262,6 +269,7 @@ void Gf1::StoreByte(uint32_t address, uint8_t value)
 void Gf1::SetSound(Gf1Sound sound)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     sound_       = sound;
     clean_phase_ = 0;
     if (sound == Gf1Sound::Card) {
@@ -291,12 +299,14 @@ uint32_t Gf1::SoundRateHz() const
 void Gf1::CloseOutput()
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     output_closed_ = true;
 }
 
 void Gf1::FadeOutput(int sound_frames)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     if (output_closed_) {
         return;
     }
@@ -330,9 +340,10 @@ uint8_t Gf1::PeekMemory(uint32_t address) const
     return memory_[address & Gf1AddressMask];
 }
 
-Gf1Voice Gf1::PeekVoice(int voice) const
+Gf1Voice Gf1::PeekVoice(int voice)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     return voices_[static_cast<size_t>(voice & 31)];
 }
 

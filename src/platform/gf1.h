@@ -139,18 +139,27 @@ class Gf1 final : public PortDevice {
     // Whether port access and Render may run on different threads at once (the default). The
     // offline machine runs everything on one thread and turns the lock off; set it only while no
     // other thread uses the chip.
+    //
+    // On one thread Render also puts the mixing off: it says how many frames it will write and
+    // notes where, and mixes everything noted at once (one pass instead of one per timer
+    // interrupt) before the next port access or call here changes the chip, or at Settle. The
+    // frames are the same; the caller must Settle before reading them.
     void SetThreadShared(bool shared);
+    void Settle();
 
     // For tests and tools: a byte of card memory (the address taken modulo 1 MiB) and a copy of
     // one voice's registers.
     uint8_t PeekMemory(uint32_t address) const;
-    Gf1Voice PeekVoice(int voice) const;
+    Gf1Voice PeekVoice(int voice);
 
   private:
     void WriteRegister();
     uint16_t ReadRegister();
     void ResetVoices();
     int ApplyOutputGate(float* stereo, int frames);
+    int RenderNow(float* stereo, int frames);
+    void SettleLocked();
+    int CleanCount(uint64_t phase, int frames) const;
     void StoreByte(uint32_t address, uint8_t value);
     int CleanFramesIn(int frames);
     const int* CleanSchedule(int frames);
@@ -171,15 +180,20 @@ class Gf1 final : public PortDevice {
     std::array<Gf1Voice, 32> voices_{};
     std::unique_ptr<uint8_t[]> memory_;     // 1 MiB of sample memory
     std::unique_ptr<float[]> clean_points_; // clean sound: memory as floats (see CleanSample)
-    Gf1Sound sound_       = Gf1Sound::Card;
-    uint64_t clean_phase_ = 0; // clean sound: chip frames x 48,000 to the next 48 kHz frame
-    bool output_closed_   = false;
-    bool idle_dirty_      = true; // idle_left_/idle_right_ need summing again
-    float idle_left_      = 0;    // what the idle voices add to every frame
-    float idle_right_     = 0;
-    int fade_left_        = 0; // sound frames left in a fade (0: none)
-    int fade_length_      = 0;
-    uint64_t clean_start_ = 0;        // this render's first 48 kHz frame, as clean_phase_ counts
+    Gf1Sound sound_         = Gf1Sound::Card;
+    uint64_t clean_phase_   = 0; // clean sound: chip frames x 48,000 to the next 48 kHz frame
+    bool output_closed_     = false;
+    bool idle_dirty_        = true; // idle_left_/idle_right_ need summing again
+    float idle_left_        = 0;    // what the idle voices add to every frame
+    float idle_right_       = 0;
+    int fade_left_          = 0; // sound frames left in a fade (0: none)
+    int fade_length_        = 0;
+    bool defer_             = false;   // Render notes frames and Settle mixes them (one thread)
+    float* pending_stereo_  = nullptr; // noted frames: where, how many chip and sound frames
+    int pending_frames_     = 0;
+    int pending_sound_      = 0;
+    uint64_t pending_phase_ = 0;      // clean_phase_ after the noted frames
+    uint64_t clean_start_   = 0;      // this render's first 48 kHz frame, as clean_phase_ counts
     std::vector<int> clean_schedule_; // first 48 kHz frame of each chip frame, and the end
     std::vector<float> clean_values_; // a ramping voice's values before its volumes
 };

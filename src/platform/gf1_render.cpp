@@ -189,6 +189,29 @@ StereoGain IdleValue(const Gf1Voice& voice, const uint8_t* memory)
     return {value * gains.left[voice.pan & 15], value * gains.right[voice.pan & 15]};
 }
 
+// The last step of the mix: the idle voices' constant added to every frame, and the sum clipped
+// to full scale; two frames at a time.
+void AddAndClip(float* stereo, int frames, float left, float right)
+{
+    using Lanes       = float __attribute__((vector_size(16)));
+    const Lanes idle  = {left, right, left, right};
+    const Lanes lower = {-1.0f, -1.0f, -1.0f, -1.0f};
+    const Lanes upper = {1.0f, 1.0f, 1.0f, 1.0f};
+    int frame         = 0;
+    for (; frame + 2 <= frames; frame += 2) {
+        Lanes sum;
+        __builtin_memcpy(&sum, stereo + 2 * frame, sizeof sum);
+        sum += idle;
+        sum = sum < lower ? lower : sum;
+        sum = sum > upper ? upper : sum;
+        __builtin_memcpy(stereo + 2 * frame, &sum, sizeof sum);
+    }
+    for (; frame < frames; ++frame) {
+        stereo[2 * frame]     = std::clamp(stereo[2 * frame] + left, -1.0f, 1.0f);
+        stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + right, -1.0f, 1.0f);
+    }
+}
+
 void AddConstant(float* stereo, int from, int to, StereoGain value)
 {
     for (int frame = from; frame < to; ++frame) {
@@ -481,11 +504,10 @@ int Gf1::MaxSoundFrames(int frames)
 // the next render's first one falls.
 int Gf1::CleanFramesIn(int frames)
 {
-    const uint64_t step  = OutputRateHz(); // a 48 kHz frame, in 1/48,000 of a chip frame
-    const uint64_t span  = static_cast<uint64_t>(frames) * CleanRateHz;
-    const uint64_t count = clean_phase_ < span ? (span - clean_phase_ + step - 1) / step : 0;
-    clean_start_         = clean_phase_;
-    clean_phase_         = clean_phase_ + count * step - span;
+    const auto count = static_cast<uint64_t>(CleanCount(clean_phase_, frames));
+    clean_start_     = clean_phase_;
+    clean_phase_ =
+        clean_phase_ + count * OutputRateHz() - static_cast<uint64_t>(frames) * CleanRateHz;
     return static_cast<int>(count);
 }
 
@@ -508,9 +530,59 @@ const int* Gf1::CleanSchedule(int frames)
     return clean_schedule_.data();
 }
 
+// The 48 kHz frames whose time falls in `frames` chip frames from `phase` (see clean_phase_).
+int Gf1::CleanCount(uint64_t phase, int frames) const
+{
+    const uint64_t step = OutputRateHz();
+    const uint64_t span = static_cast<uint64_t>(frames) * CleanRateHz;
+    return static_cast<int>(phase < span ? (span - phase + step - 1) / step : 0);
+}
+
 int Gf1::Render(float* stereo, int frames)
 {
     std::lock_guard guard(lock_);
+    // Noted frames continue the ones before them when they follow on in the same buffer. A fade
+    // or a closed output decides how many frames are given out, so those render at once.
+    const bool follows = pending_frames_ == 0 || stereo == pending_stereo_ + 2 * pending_sound_;
+    if (!defer_ || fade_length_ != 0 || output_closed_ || !follows) {
+        SettleLocked();
+        return RenderNow(stereo, frames);
+    }
+    if (pending_frames_ == 0) {
+        pending_stereo_ = stereo;
+        pending_phase_  = clean_phase_;
+    }
+    int sound = frames;
+    if (sound_ == Gf1Sound::Clean) {
+        sound          = CleanCount(pending_phase_, frames);
+        pending_phase_ = pending_phase_ + static_cast<uint64_t>(sound) * OutputRateHz() -
+                         static_cast<uint64_t>(frames) * CleanRateHz;
+    }
+    pending_frames_ += frames;
+    pending_sound_ += sound;
+    return sound;
+}
+
+void Gf1::Settle()
+{
+    std::lock_guard guard(lock_);
+    SettleLocked();
+}
+
+void Gf1::SettleLocked()
+{
+    if (pending_frames_ == 0) {
+        return;
+    }
+    const int frames = pending_frames_;
+    pending_frames_  = 0;
+    pending_sound_   = 0;
+    RenderNow(pending_stereo_, frames);
+}
+
+// Mixes `frames` chip frames into `stereo` now (the lock held).
+int Gf1::RenderNow(float* stereo, int frames)
+{
     const bool clean       = sound_ == Gf1Sound::Clean;
     const int sound_frames = clean ? CleanFramesIn(frames) : frames;
     std::fill(stereo, stereo + 2 * sound_frames, 0.0f);
@@ -567,10 +639,7 @@ int Gf1::Render(float* stereo, int frames)
     if (!audible) {
         return output_closed_ ? 0 : sound_frames;
     }
-    for (int frame = 0; frame < sound_frames; ++frame) {
-        stereo[2 * frame]     = std::clamp(stereo[2 * frame] + idle_left_, -1.0f, 1.0f);
-        stereo[2 * frame + 1] = std::clamp(stereo[2 * frame + 1] + idle_right_, -1.0f, 1.0f);
-    }
+    AddAndClip(stereo, sound_frames, idle_left_, idle_right_);
     return ApplyOutputGate(stereo, sound_frames);
 }
 

@@ -132,6 +132,7 @@ void ShowRetrace()
 // Hands the host the sound rendered so far.
 void FlushSound()
 {
+    MachineGf1().Settle(); // the chip mixes the frames it has put off
     if (timeline.chunk_frames > 0) {
         timeline.host->AudioFrames(
             timeline.chunk.data(), timeline.chunk_frames, timeline.chunk_rate);
@@ -193,6 +194,9 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
         if (event_at >= limit) {
             break;
         }
+    }
+    if (out != nullptr) {
+        MachineGf1().Settle();
     }
     return written;
 }
