@@ -1,5 +1,7 @@
-// The GF1 model's mix: one second of sound at 20 active voices (30,870 frames), 8 of them
-// playing looped samples, the other 12 stopped at the silent volume as the player leaves them.
+// The GF1 model's mix: one second of sound at 20 active voices (30,870 chip frames), 8 of them
+// playing looped samples, the other 12 stopped at the silent volume as the player leaves them;
+// card sound and clean 48 kHz sound, in chunks of 31 chip frames (the player's 1 kHz timer cuts
+// the machine's renders that small) and of 512.
 #include "platform/gf1.h"
 
 #include <benchmark/benchmark.h>
@@ -71,11 +73,13 @@ void RenderOneSecond(benchmark::State& state)
 {
     Gf1 chip;
     Prepare(chip, static_cast<int>(state.range(0)));
-    const int rate = static_cast<int>(chip.OutputRateHz());
-    std::vector<float> buffer(2 * 512);
+    chip.SetSound(state.range(1) != 0 ? Gf1Sound::Clean : Gf1Sound::Card);
+    const int chunk = static_cast<int>(state.range(2));
+    const int rate  = static_cast<int>(chip.OutputRateHz());
+    std::vector<float> buffer(2 * static_cast<size_t>(Gf1::MaxSoundFrames(chunk)));
     for (auto _ : state) {
-        for (int done = 0; done < rate; done += 512) {
-            chip.Render(buffer.data(), std::min(512, rate - done));
+        for (int done = 0; done < rate; done += chunk) {
+            chip.Render(buffer.data(), std::min(chunk, rate - done));
         }
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -86,4 +90,11 @@ void RenderOneSecond(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(RenderOneSecond)->Arg(0)->Arg(8)->ArgName("ramping")->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderOneSecond)
+    ->ArgsProduct({
+        { 0,   8},
+        { 0,   1},
+        {31, 512}
+})
+    ->ArgNames({"ramping", "clean", "chunk"})
+    ->Unit(benchmark::kMicrosecond);

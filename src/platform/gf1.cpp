@@ -1,12 +1,12 @@
 #include "platform/gf1.h"
 
+#include "platform/gf1_clean.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t MemoryBytes   = 1u << 20; // 1 MiB of sample memory; addresses wrap at it
-constexpr uint32_t AddressMask   = MemoryBytes - 1;
 constexpr uint32_t MasterClockHz = 617400;
 
 // Port offsets from the base port 2x0h.
@@ -47,7 +47,9 @@ uint16_t LowWordOf(uint32_t position)
 
 } // namespace
 
-Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(MemoryBytes))
+// One byte more than the card has: a guard copy of byte 0, so that the mixer reads the point
+// after the last address without masking it.
+Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
 {
     PowerOn();
 }
@@ -55,7 +57,14 @@ Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(MemoryBytes))
 void Gf1::PowerOn()
 {
     std::lock_guard guard(lock_);
-    std::memset(memory_.get(), 0, MemoryBytes);
+    SettleLocked();
+    std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
+    clean_points_.reset();
+    sound_         = Gf1Sound::Card;
+    clean_phase_   = 0;
+    output_closed_ = false;
+    fade_left_     = 0;
+    fade_length_   = 0;
     active_voices_.store(14, std::memory_order_relaxed);
     mix_control_      = 3;
     voice_select_     = 0;
@@ -67,6 +76,14 @@ void Gf1::PowerOn()
     sampling_control_ = 0;
     reset_            = 0;
     voices_.fill(Gf1Voice{});
+    idle_dirty_ = true;
+}
+
+void Gf1::SetThreadShared(bool shared)
+{
+    Settle();
+    lock_.SetShared(shared);
+    defer_ = !shared;
 }
 
 void Gf1::SetBasePort(uint16_t base)
@@ -89,6 +106,7 @@ bool Gf1::ClaimsPort(uint16_t port) const
 void Gf1::WritePort8(uint16_t port, uint8_t value)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: mix_control_ = value; break;
     case VoiceSelectPort: voice_select_ = value; break;
@@ -98,7 +116,7 @@ void Gf1::WritePort8(uint16_t port, uint8_t value)
         data_ = static_cast<uint16_t>((data_ & 0x00FF) | (value << 8));
         WriteRegister();
         break;
-    case DramPort: memory_[dram_address_ & AddressMask] = value; break;
+    case DramPort: StoreByte(dram_address_, value); break;
     default: break;
     }
 }
@@ -106,6 +124,7 @@ void Gf1::WritePort8(uint16_t port, uint8_t value)
 uint8_t Gf1::ReadPort8(uint16_t port)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: return 0xFF; // write-only; the bus floats
     case IrqStatusPort: return 0;     // no interrupt is ever pending
@@ -113,7 +132,7 @@ uint8_t Gf1::ReadPort8(uint16_t port)
     case RegisterSelectPort: return register_select_;
     case DataLowPort: return static_cast<uint8_t>(ReadRegister() & 0xFF);
     case DataHighPort: return High(ReadRegister());
-    case DramPort: return memory_[dram_address_ & AddressMask];
+    case DramPort: return memory_[dram_address_ & Gf1AddressMask];
     default: return 0xFF;
     }
 }
@@ -125,6 +144,7 @@ void Gf1::WritePort16(uint16_t port, uint16_t value)
         return;
     }
     std::lock_guard guard(lock_);
+    SettleLocked();
     data_ = value;
     WriteRegister();
 }
@@ -135,12 +155,14 @@ uint16_t Gf1::ReadPort16(uint16_t port)
         return PortDevice::ReadPort16(port);
     }
     std::lock_guard guard(lock_);
+    SettleLocked();
     return ReadRegister();
 }
 
 // Carries out a write of the latch to the selected register. 8-bit registers take the high byte.
 void Gf1::WriteRegister()
 {
+    idle_dirty_     = true;
     Gf1Voice& voice = voices_[voice_select_ & 31];
     switch (register_select_) {
     case 0x00: voice.control = High(data_) & 0x7F; break; // bit 7 (IRQ pending) reads only
@@ -153,8 +175,14 @@ void Gf1::WriteRegister()
     case 0x07: voice.ramp_start = High(data_); break;
     case 0x08: voice.ramp_end = High(data_); break;
     case 0x09: voice.volume = static_cast<uint16_t>(data_ >> 4); break;
-    case 0x0A: voice.position = WithHighWord(voice.position, data_); break;
-    case 0x0B: voice.position = WithLowWord(voice.position, data_); break;
+    case 0x0A:
+        voice.position = WithHighWord(voice.position, data_);
+        voice.wrapped  = false;
+        break;
+    case 0x0B:
+        voice.position = WithLowWord(voice.position, data_);
+        voice.wrapped  = false;
+        break;
     case 0x0C: voice.pan = High(data_) & 0x0F; break;
     case 0x0D:
         voice.ramp_control = High(data_) & 0x7F;
@@ -216,10 +244,84 @@ void Gf1::ResetVoices()
 {
     for (Gf1Voice& voice : voices_) {
         voice.volume       = 0;
-        voice.control      = 3;
-        voice.ramp_control = 3;
+        voice.control      = VoiceHalted;
+        voice.ramp_control = RampHalted;
         voice.pan          = 7;
     }
+}
+
+void Gf1::StoreByte(uint32_t address, uint8_t value)
+{
+    address &= Gf1AddressMask;
+    memory_[address] = value;
+    idle_dirty_      = true;
+    if (address == 0) {
+        memory_[Gf1MemoryBytes] = value;
+    }
+    if (clean_points_) {
+        clean_points_[address] = CleanPointOfByte(value);
+        if (address < CleanTaps) {
+            clean_points_[Gf1MemoryBytes + address] = CleanPointOfByte(value);
+        }
+    }
+}
+
+void Gf1::SetSound(Gf1Sound sound)
+{
+    std::lock_guard guard(lock_);
+    SettleLocked();
+    sound_       = sound;
+    clean_phase_ = 0;
+    if (sound == Gf1Sound::Card) {
+        clean_points_.reset();
+        return;
+    }
+    // Memory as floats, with the first points again after the end: a window of points never
+    // needs to wrap round 1 MiB.
+    clean_points_ = std::make_unique<float[]>(Gf1MemoryBytes + CleanTaps);
+    for (uint32_t address = 0; address < Gf1MemoryBytes + CleanTaps; ++address) {
+        clean_points_[address] = CleanPointOfByte(memory_[address & Gf1AddressMask]);
+    }
+}
+
+Gf1Sound Gf1::Sound() const
+{
+    std::lock_guard guard(lock_);
+    return sound_;
+}
+
+uint32_t Gf1::SoundRateHz() const
+{
+    std::lock_guard guard(lock_);
+    return sound_ == Gf1Sound::Clean ? CleanRateHz : OutputRateHz();
+}
+
+void Gf1::CloseOutput()
+{
+    std::lock_guard guard(lock_);
+    SettleLocked();
+    output_closed_ = true;
+}
+
+void Gf1::FadeOutput(int sound_frames)
+{
+    std::lock_guard guard(lock_);
+    SettleLocked();
+    if (output_closed_) {
+        return;
+    }
+    if (sound_frames <= 0) {
+        output_closed_ = true;
+        return;
+    }
+    fade_left_   = sound_frames;
+    fade_length_ = sound_frames;
+}
+
+bool Gf1::OutputClosed() const
+{
+    std::lock_guard guard(lock_);
+    return output_closed_;
 }
 
 uint32_t Gf1::OutputRateHz() const
@@ -235,12 +337,13 @@ int Gf1::ActiveVoices() const
 uint8_t Gf1::PeekMemory(uint32_t address) const
 {
     std::lock_guard guard(lock_);
-    return memory_[address & AddressMask];
+    return memory_[address & Gf1AddressMask];
 }
 
-Gf1Voice Gf1::PeekVoice(int voice) const
+Gf1Voice Gf1::PeekVoice(int voice)
 {
     std::lock_guard guard(lock_);
+    SettleLocked();
     return voices_[static_cast<size_t>(voice & 31)];
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -40,7 +41,16 @@ struct Timeline {
     bool status_read_before      = false;
     MachineTime last_poll        = 0;
     uint64_t live_start_ns       = 0;
-    std::array<float, 2 * RenderChunk> chunk{};
+    // Offline: sound not yet handed to the host (up to RenderChunk frames and one more render)
+    // and its rate.
+    std::vector<float> chunk =
+        std::vector<float>(4 * static_cast<size_t>(Gf1::MaxSoundFrames(RenderChunk)));
+    int chunk_frames    = 0;
+    uint32_t chunk_rate = 0;
+    // Live, clean sound: what one chip frame wrote that the last pull had no room for.
+    std::array<float, 8> spare{};
+    int spare_start  = 0;
+    int spare_frames = 0;
 };
 
 Timeline timeline;
@@ -119,13 +129,25 @@ void ShowRetrace()
                            MachineDac().Components().data());
 }
 
+// Hands the host the sound rendered so far.
+void FlushSound()
+{
+    MachineGf1().Settle(); // the chip mixes the frames it has put off
+    if (timeline.chunk_frames > 0) {
+        timeline.host->AudioFrames(
+            timeline.chunk.data(), timeline.chunk_frames, timeline.chunk_rate);
+        timeline.chunk_frames = 0;
+    }
+}
+
 // Renders the GF1 frames that fall before `limit` (at most `max_frames`), delivering IRQ0s at the
-// frames where they fall; with `show_retraces` the retraces up to `limit` too (offline). Frames go
-// to `out` when given, else to the host. Returns the frames rendered.
+// frames where they fall; with `show_retraces` the retraces up to `limit` too (offline). Their
+// sound goes to `out` when given, else to the host. Returns the sound frames written to `out`.
 int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces)
 {
     InterruptLockScope lock;
     int rendered        = 0;
+    int written         = 0;
     const uint32_t rate = MachineGf1().OutputRateHz();
     while (rendered < max_frames) {
         SyncPit(timeline.next_frame);
@@ -140,13 +162,23 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
             const MachineTime due = (event_at - timeline.next_frame + period - 1) / period;
             const int n           = static_cast<int>(std::min<MachineTime>(
                 {due, static_cast<MachineTime>(max_frames - rendered), RenderChunk}));
-            float* target         = out != nullptr ? out + 2 * rendered : timeline.chunk.data();
-            MachineGf1().Render(target, n);
+            if (out == nullptr && MachineGf1().SoundRateHz() != timeline.chunk_rate) {
+                FlushSound();
+                timeline.chunk_rate = MachineGf1().SoundRateHz();
+            }
+            float* target   = out != nullptr ? out + 2 * written
+                                             : timeline.chunk.data() + 2 * timeline.chunk_frames;
+            const int sound = MachineGf1().Render(target, n);
             if (out == nullptr) {
-                timeline.host->AudioFrames(target, n, MachineGf1().OutputRateHz());
+                // The host takes the sound in chunks, not one piece per IRQ0.
+                timeline.chunk_frames += sound;
+                if (timeline.chunk_frames >= RenderChunk) {
+                    FlushSound();
+                }
             }
             timeline.next_frame += static_cast<MachineTime>(n) * period;
             rendered += n;
+            written += sound;
             continue;
         }
         if (event_at == limit && event_at < timeline.next_irq && event_at < retrace_at) {
@@ -163,7 +195,10 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
             break;
         }
     }
-    return rendered;
+    if (out != nullptr) {
+        MachineGf1().Settle();
+    }
+    return written;
 }
 
 void AdvanceOffline(MachineTime time)
@@ -172,6 +207,7 @@ void AdvanceOffline(MachineTime time)
         return;
     }
     RunMachine(time, INT32_MAX, nullptr, true);
+    FlushSound();
     timeline.now = time;
 }
 
@@ -204,6 +240,7 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     MachineDac().LoadDefaultPalette();
     MachineGf1().PowerOn();
     MachineGf1().SetBasePort(gf1_base);
+    MachineGf1().SetThreadShared(mode == MachineMode::Live); // offline: one thread does all
     AttachPortDevice(&MachinePic());
     AttachPortDevice(&MachinePit());
     AttachPortDevice(&MachineDac());
@@ -302,10 +339,46 @@ bool ForegroundReadRetrace()
     return InRetrace(time);
 }
 
+namespace {
+
+// Live: runs the machine for as much sound as fits in `frames` and returns the frames written.
+int RenderLiveSound(float* stereo, int frames)
+{
+    if (MachineGf1().Sound() == Gf1Sound::Card) {
+        return RunMachine(~MachineTime{0}, frames, stereo, false);
+    }
+    // Clean sound writes up to MaxSoundFrames for the chip frames run: run as many as surely
+    // fit; a pull too small for even one chip frame's sound is served through a spare buffer.
+    if (timeline.spare_frames == 0) {
+        int chip_frames = frames;
+        while (chip_frames > 0 && Gf1::MaxSoundFrames(chip_frames) > frames) {
+            chip_frames = chip_frames * 2 / 3;
+        }
+        if (chip_frames > 0) {
+            return RunMachine(~MachineTime{0}, chip_frames, stereo, false);
+        }
+        timeline.spare_frames = RunMachine(~MachineTime{0}, 1, timeline.spare.data(), false);
+        timeline.spare_start  = 0;
+    }
+    const int given = std::min(timeline.spare_frames, frames);
+    std::copy_n(timeline.spare.data() + 2 * timeline.spare_start, 2 * given, stereo);
+    timeline.spare_start += given;
+    timeline.spare_frames -= given;
+    return given;
+}
+
+} // namespace
+
 int MachineRenderAudio(float* stereo, int frames, uint32_t& rate_hz)
 {
-    rate_hz = MachineGf1().OutputRateHz();
-    return RunMachine(~MachineTime{0}, frames, stereo, false);
+    rate_hz           = MachineGf1().SoundRateHz();
+    const int written = RenderLiveSound(stereo, frames);
+    if (written == 0 && MachineGf1().OutputClosed()) {
+        // A player closed the output (its song ended): the device hears silence until it stops.
+        std::fill(stereo, stereo + 2 * frames, 0.0f);
+        return frames;
+    }
+    return written;
 }
 
 void RequestMachineQuit()

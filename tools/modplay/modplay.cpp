@@ -1,9 +1,13 @@
-// yuletide-modplay FILE [--wav OUT] [--seconds S] [--trace]
+// yuletide-modplay FILE [--wav OUT] [--seconds S] [--loop N] [--sound card|clean] [--trace]
 //
 // Plays a MOD file through the show's player, card model and machine timeline: live on the audio
 // device by default, or offline into a WAV file. Without --seconds it plays the song once through
-// (until an order position comes round again) and stops. --trace prints one line per module tick:
-// "order row tick", then for every channel " | period volume sample flash".
+// (N times with --loop) and stops where the song ends: at the end of the last tick before an
+// order position comes round again, with nothing of the restart. --seconds S ends after S seconds
+// on a short fade. --sound clean hears the card's voices resampled to 48 kHz without the chip's
+// folded tones. --trace prints one line per module tick: "order row tick", then for every
+// channel " | period volume sample flash".
+#include "platform/gf1.h"
 #include "platform/host/module_check.h"
 #include "platform/host/option_values.h"
 #include "platform/host/session.h"
@@ -15,8 +19,10 @@
 #include "player/replay.h"
 #include "player/timer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -29,12 +35,15 @@ constexpr int UsageExit             = 64;    // EX_USAGE, as the show answers a 
 constexpr uint32_t FastestWavRateHz = 48000; // no rate the card or the clean path uses is higher
 constexpr double IdleStepSeconds    = 0.05;
 constexpr double LongestSongSeconds = 30 * 60; // a song that never comes round again
+constexpr double FadeSeconds        = 0.005;   // --seconds ends on a fade this long, not a click
 
 struct Options {
     std::string file;
     std::string wav;
     std::string seconds_text;
-    double seconds = -1.0; // < 0: once through
+    double seconds = -1.0; // < 0: the song `loops` times through
+    int loops      = 1;
+    Gf1Sound sound = Gf1Sound::Card;
     bool trace     = false;
 };
 
@@ -44,21 +53,27 @@ struct Observer {
     InterruptHandler player_handler = nullptr;
     bool trace                      = false;
     std::string pending;          // trace lines not yet printed
-    std::bitset<256> visited;     // order positions whose pattern was fetched
+    std::bitset<256> visited;     // order positions whose pattern was fetched in this pass
     uint16_t last_order = 0xFFFF; // where the last row came from
     uint16_t last_row   = 0;
-    std::atomic<bool> song_came_round{false};
+    int passes_left     = 1; // times through the song still to play, this one included (0: any)
+    std::atomic<bool> song_ended{false};
 };
 
 Observer observer;
 
 void Usage(FILE* out)
 {
-    std::fputs("usage: yuletide-modplay FILE [--wav OUT] [--seconds S] [--trace]\n"
-               "  --wav OUT     render offline into a WAV file instead of playing\n"
-               "  --seconds S   play S seconds (default: the song once through)\n"
-               "  --trace       print order, row, tick and each channel's period, volume,\n"
-               "                sample and flash level after every module tick\n",
+    std::fputs("usage: yuletide-modplay FILE [--wav OUT] [--seconds S] [--loop N]\n"
+               "                        [--sound card|clean] [--trace]\n"
+               "  --wav OUT            render offline into a WAV file instead of playing\n"
+               "  --seconds S          play S seconds, ending on a short fade\n"
+               "                       (default: the song once through, to where it ends)\n"
+               "  --loop N             play the song N times through (without --seconds)\n"
+               "  --sound card|clean   the card's own sound (default), or its voices\n"
+               "                       resampled cleanly to 48 kHz\n"
+               "  --trace              print order, row, tick and each channel's period,\n"
+               "                       volume, sample and flash level after every module tick\n",
                out);
 }
 
@@ -83,7 +98,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (!has_value) {
                 return OptionError("%s needs a value", arg.c_str());
             }
-            (arg == "--wav" ? options.wav : options.seconds_text) = argv[++i];
+            std::string seconds_text;
+            double seconds = -1.0; // < 0: the song `loops` times through
+            int loops      = 1;
+            Gf1Sound sound = Gf1Sound::Card;
         } else if (arg == "--trace") {
             options.trace = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -125,8 +143,10 @@ bool CheckModule(const std::string& file)
     return true;
 }
 
-// Notes a row whose pattern was just fetched; a position fetched before means the song has come
-// round.
+// Notes a row just read. A row from a pattern fetched anew at an order position fetched before
+// in this pass means the song has come round: one pass is over. After the last, the card's output
+// closes at once, before a single frame of the restart sounds: the row was read at this module
+// tick, and its voices are struck only at the passes after it.
 void NoteRow()
 {
     if (Song.RowTickNumber != 0) {
@@ -136,12 +156,17 @@ void NoteRow()
         Song.RowOrder != observer.last_order || Song.RowNumber <= observer.last_row;
     observer.last_order = Song.RowOrder;
     observer.last_row   = Song.RowNumber;
-    if (fetched) {
-        if (observer.visited.test(Song.RowOrder)) {
-            observer.song_came_round.store(true, std::memory_order_relaxed);
-        }
-        observer.visited.set(Song.RowOrder);
+    if (!fetched) {
+        return;
     }
+    if (observer.visited.test(Song.RowOrder)) {
+        if (observer.passes_left > 0 && --observer.passes_left == 0) {
+            MachineGf1().CloseOutput();
+            observer.song_ended.store(true, std::memory_order_relaxed);
+        }
+        observer.visited.reset();
+    }
+    observer.visited.set(Song.RowOrder);
 }
 
 void NoteTrace()
@@ -163,16 +188,15 @@ void NoteTrace()
     observer.pending += '\n';
 }
 
-// Chained in front of the player's handler, which runs unchanged. A module tick's work is done
-// once its voice pass has run: the 5th interrupt after it.
+// Chained in front of the player's handler, which runs unchanged. A row is read by the module
+// tick (sub-tick 0); a module tick's work is done once its voice pass has run: the 5th interrupt
+// after it.
 void ObserverHandler()
 {
     observer.player_handler();
-    if (Timer.SubTick != 5) {
-        return;
-    }
-    NoteRow();
-    if (observer.trace) {
+    if (Timer.SubTick == 0) {
+        NoteRow();
+    } else if (Timer.SubTick == 5 && observer.trace) {
         NoteTrace();
     }
 }
@@ -184,6 +208,29 @@ void FlushTrace()
     lines.swap(observer.pending);
     EnableInterrupts();
     std::fwrite(lines.data(), 1, lines.size(), stdout);
+}
+
+// Lets the song play for `seconds` of machine time, or until it has ended when `until_end`.
+void PlayFor(double seconds, bool until_end)
+{
+    double remaining = seconds;
+    while (remaining > 0 && !SessionQuitRequested()) {
+        const double step = std::min(remaining, IdleStepSeconds);
+        SessionIdle(step);
+        remaining -= step;
+        FlushTrace();
+        if (until_end && observer.song_ended.load(std::memory_order_relaxed)) {
+            break;
+        }
+    }
+}
+
+// Fades the output out over FadeSeconds of sound (what is left of it when less remains).
+void FadeOut()
+{
+    Gf1& gf1 = MachineGf1();
+    gf1.FadeOutput(static_cast<int>(std::lround(FadeSeconds * gf1.SoundRateHz())));
+    PlayFor(FadeSeconds, false);
 }
 
 } // namespace
@@ -204,9 +251,10 @@ int main(int argc, char** argv)
     SetStatusTotalSeconds(options.seconds > 0 ? options.seconds : 0);
 
     SessionOptions session;
-    session.window   = false;
-    session.wav_file = options.wav;
-    session.ticks    = [] { return PlayerTicks.load(std::memory_order_relaxed); };
+    session.window      = false;
+    session.wav_file    = options.wav;
+    session.ticks       = [] { return PlayerTicks.load(std::memory_order_relaxed); };
+    session.clean_sound = options.sound == Gf1Sound::Clean;
     if (!StartSession(session)) {
         return 1;
     }
@@ -226,7 +274,8 @@ int main(int argc, char** argv)
         }
         return 1;
     }
-    observer.trace = options.trace;
+    observer.trace       = options.trace;
+    observer.passes_left = options.seconds < 0 ? options.loops : 0;
     if (options.trace) {
         std::printf("# %s: %u channels; order row tick, then per channel | period volume sample "
                     "flash\n",
@@ -240,16 +289,11 @@ int main(int argc, char** argv)
     WriteInterruptVector(TimerInterrupt, ObserverHandler);
     EnableInterrupts();
 
-    const bool once_through = options.seconds < 0;
-    double remaining        = once_through ? LongestSongSeconds : options.seconds;
-    while (remaining > 0 && !SessionQuitRequested()) {
-        const double step = remaining < IdleStepSeconds ? remaining : IdleStepSeconds;
-        SessionIdle(step);
-        remaining -= step;
-        FlushTrace();
-        if (once_through && observer.song_came_round.load(std::memory_order_relaxed)) {
-            break;
-        }
+    const bool whole_song = options.seconds < 0;
+    PlayFor(whole_song ? LongestSongSeconds : std::max(0.0, options.seconds - FadeSeconds),
+            whole_song);
+    if (!whole_song) {
+        FadeOut();
     }
 
     PlayerStop(); // puts the previous handler back, ours included

@@ -2,6 +2,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/gf1.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/live_audio.h"
 #include "platform/host/offline_host.h"
@@ -212,6 +213,7 @@ bool StartSession(const SessionOptions& options)
             return false;
         }
         PowerOnMachine(MachineMode::Offline, session->offline.get(), gus_base);
+        MachineGf1().SetSound(options.clean_sound ? Gf1Sound::Clean : Gf1Sound::Card);
     } else {
         if (options.window) {
             if (!OpenDisplay()) {
@@ -223,6 +225,7 @@ bool StartSession(const SessionOptions& options)
         }
         session->live = std::make_unique<LiveHost>(options);
         PowerOnMachine(MachineMode::Live, session->live.get(), gus_base);
+        MachineGf1().SetSound(options.clean_sound ? Gf1Sound::Clean : Gf1Sound::Card);
         session->audio.Start(options.audio);
         session->sdl_used = true;
     }
