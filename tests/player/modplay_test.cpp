@@ -3,6 +3,7 @@
 // clean sound comes at 48 kHz, the same on every run.
 #include "player_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,16 +20,15 @@ struct Wav {
     std::vector<float> left; // the left channel, full scale 1.0
     double Seconds() const
     {
-        return static_cast<double>(left.size()) / rate;
+        return rate == 0 ? 0.0 : static_cast<double>(left.size()) / rate; // 0: no WAV was read
     }
     // The loudest sample in [from, to) seconds.
     float PeakBetween(double from, double to) const
     {
-        float peak = 0;
-        for (auto i = static_cast<size_t>(from * rate); i < static_cast<size_t>(to * rate); ++i) {
-            if (i < left.size()) {
-                peak = std::max(peak, std::abs(left[i]));
-            }
+        float peak       = 0;
+        const double end = std::min(to * rate, static_cast<double>(left.size()));
+        for (auto i = static_cast<size_t>(from * rate); static_cast<double>(i) < end; ++i) {
+            peak = std::max(peak, std::abs(left[i]));
         }
         return peak;
     }

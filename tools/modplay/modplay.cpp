@@ -98,10 +98,20 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (!has_value) {
                 return OptionError("%s needs a value", arg.c_str());
             }
-            std::string seconds_text;
-            double seconds = -1.0; // < 0: the song `loops` times through
-            int loops      = 1;
-            Gf1Sound sound = Gf1Sound::Card;
+            (arg == "--wav" ? options.wav : options.seconds_text) = argv[++i];
+        } else if (arg == "--loop") {
+            char* end        = nullptr;
+            const long loops = has_value ? std::strtol(argv[++i], &end, 10) : 0;
+            if (!has_value || *end != '\0' || loops < 1 || loops > 1000000) {
+                return OptionError("--loop needs a whole number of passes from 1 to 1000000");
+            }
+            options.loops = static_cast<int>(loops);
+        } else if (arg == "--sound") {
+            const std::string sound = has_value ? argv[++i] : "";
+            if (sound != "card" && sound != "clean") {
+                return OptionError("--sound needs card or clean");
+            }
+            options.sound = sound == "clean" ? Gf1Sound::Clean : Gf1Sound::Card;
         } else if (arg == "--trace") {
             options.trace = true;
         } else if (!arg.empty() && arg[0] == '-') {
