@@ -33,7 +33,7 @@ constexpr char HelpText[] =
 
 uint32_t ReadPlayerTicks()
 {
-    return PlayerTicks.load(std::memory_order_relaxed);
+    return static_cast<uint32_t>(PlayerTicksNow());
 }
 
 bool ParseNumber(const char* text, double& value)
