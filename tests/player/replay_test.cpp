@@ -367,7 +367,7 @@ TEST_F(Replay, RetriggerCutAndDelayFireOnTheirTicks)
         std::vector<int> strikes;
         for (int tick = 0; tick < c.speed; ++tick) {
             ModuleTick();
-            if (Channel(0).TriggerState == 2) {
+            if (Channel(0).TriggerState == TriggerStrike) {
                 strikes.push_back(tick);
                 EXPECT_EQ(Channel(0).Period, c.period == 0 ? 428 : c.period) << c.name;
             }
@@ -450,7 +450,7 @@ TEST_F(Replay, TonePortamentoSlidesToTheNoteWithoutStrikingIt)
     Load(module);
     RunTicks(6);
     ModuleTick();
-    EXPECT_EQ(Channel(0).TriggerState, 0);
+    EXPECT_EQ(Channel(0).TriggerState, TriggerNothing);
     EXPECT_EQ(Channel(0).Period, 428);
     EXPECT_EQ(Channel(0).PortaTarget, 381);
     RampDownPass();
