@@ -11,8 +11,11 @@ struct ShowRun {
     std::string err; // standard error
 };
 
-// A fresh folder under the system's temporary folder, holding fixture pictures for the five
-// asset names (without the module unless `with_module`), made with the project's PCX writer.
+// `name` made unique to this test process under the system's temporary folder, so that runs in
+// parallel (another build folder, another checkout) never share a file.
+std::filesystem::path TemporaryPath(const std::string& name);
+// A fresh folder under the system's temporary folder, holding fixture pictures under the four
+// picture names, made with the project's PCX writer; no module.
 std::filesystem::path MakeShowFolder(const std::string& name);
 // Runs the program in `folder` with `arguments` and `environment` ("NAME=value" words put in
 // front).
