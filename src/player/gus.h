@@ -49,9 +49,9 @@ constexpr uint8_t GusVoiceHalt = GusVoiceStopped | GusVoiceStop;
 // Ramp control (0Dh) bits.
 constexpr uint8_t GusRampStopped    = 0x01; // bit 0: the ramp is stopped
 constexpr uint8_t GusRampStop       = 0x02; // bit 1: stop it
-constexpr uint8_t GusRampDecreasing = 0x40; // bit 6: ramp towards the start bound
+constexpr uint8_t GusRampIncreasing = 0x00; // bit 6 clear: ramp up to the end bound, and run
+constexpr uint8_t GusRampDecreasing = 0x40; // bit 6: ramp down to the start bound, and run
 constexpr uint8_t GusRampHalt       = GusRampStopped | GusRampStop;
-constexpr uint8_t GusRampIncreasing = 0x00;
 // Reset (4Ch) bits; the master IRQ enable (bit 2) is never set.
 constexpr uint8_t GusResetRun   = 0x01; // bit 0: 0 holds the chip in reset
 constexpr uint8_t GusResetDacOn = 0x02; // bit 1: output on
