@@ -17,7 +17,7 @@ constexpr int UsageExit         = 64; // EX_USAGE
 
 uint32_t ReadPlayerTicks()
 {
-    return PlayerTicks.load(std::memory_order_relaxed);
+    return static_cast<uint32_t>(PlayerTicksNow());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ constexpr int32_t BackdropCycleEnd = 13;
 // mark already move in that frame.
 bool WormsCrawl()
 {
-    return static_cast<int32_t>(PlayerTicks.load(std::memory_order_relaxed)) > WormCrawlMark;
+    return PlayerTicksNow() > WormCrawlMark;
 }
 
 } // namespace

@@ -20,6 +20,8 @@ int16_t ResolveX(int16_t x, std::string_view text)
 
 void LoadRomFont()
 {
+    // Only tests and benchmarks load twice; the show keeps its one copy until the program ends.
+    FreeBlock(RomFont8x8);
     RomFont8x8 = static_cast<uint8_t*>(AllocateBlock(2048, 0x0271));
     std::memcpy(RomFont8x8, BiosFontTable(0x03), 1024);
     std::memcpy(RomFont8x8 + 1024, BiosFontTable(0x04), 1024);

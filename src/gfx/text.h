@@ -12,7 +12,8 @@ extern uint8_t* RomFont8x8;
 // x value that centres a string on the screen.
 constexpr int16_t CentredText = 999;
 
-// Copies the BIOS's 8 x 8 font into RomFont8x8. Once, at start-up.
+// Copies the BIOS's 8 x 8 font into a new RomFont8x8 block. Once, at start-up; a later call (tests,
+// benchmarks) frees the block it replaces.
 void LoadRomFont();
 // Draws the set pixels of each glyph of `text` (code page 437 bytes), 8 pixels apart, from (x, y).
 void DrawText(int16_t x, int16_t y, std::string_view text, uint8_t colour, ScreenBuffer target);

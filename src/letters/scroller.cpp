@@ -2,10 +2,10 @@
 #include "letters/scroller.h"
 
 #include "gfx/display.h"
-#include "gfx/input.h"
 #include "gfx/screen.h"
 #include "gfx/text.h"
 #include "letters/letter_drawing.h"
+#include "letters/scene_end.h"
 #include "letters/trig.h"
 #include "player/channel.h"
 #include "player/player.h"
@@ -42,12 +42,6 @@ constexpr int16_t UprightAngle = 768;
 
 constexpr int32_t LetterAdvance = 70;
 constexpr int32_t SpaceExtra    = 20;
-
-int32_t TicksNow()
-{
-    // Compared and divided as a signed number; the values that occur stay far below 2^31.
-    return static_cast<int32_t>(PlayerTicks.load());
-}
 
 // The common sway of every letter, from the phase.
 void SetSway()
@@ -105,11 +99,6 @@ uint16_t DecayedFlashLevel(uint16_t level)
     return level > 5 ? static_cast<uint16_t>(level - 4) : level;
 }
 
-bool ScrollerSceneOver()
-{
-    return StopRequested || TicksNow() > ScrollerEndTick;
-}
-
 void SetUpScrollerScene(std::string_view text)
 {
     assert(text.size() <= MaxScrollerText);
@@ -164,12 +153,11 @@ void RunScrollerScene(std::string_view text)
         WaitRetrace();
         ShowScreen(WorkScreen);
 
-        const int32_t ticks = TicksNow();
+        const int32_t ticks = PlayerTicksNow();
         ScenePhase          = static_cast<int16_t>(ticks / 2);
         ScrollX             = static_cast<int16_t>(400 - ticks / 10);
         SetSway();
         FlashCaption();
-        if (LeftButtonDown())
-            StopRequested = true;
-    } while (!ScrollerSceneOver());
+        PollMouse();
+    } while (!SceneOver(ScrollerMark));
 }

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string_view>
 
-// The scene ends once PlayerTicks is above this mark (strictly).
-constexpr int32_t ScrollerEndTick = 25000;
 // The per-character arrays hold this many characters; longer texts are not supported.
 constexpr int MaxScrollerText = 100;
 
@@ -30,7 +28,7 @@ extern int16_t SceneAngleX; // angle offsets added to every letter's own angles
 extern int16_t SceneAngleY;
 extern int16_t SceneAngleZ;
 
-// Runs the scene until StopRequested is set or PlayerTicks passes ScrollerEndTick. Needs the trig
+// Runs the scene until StopRequested is set or PlayerTicks passes ScrollerMark. Needs the trig
 // tables, the prepared models and the scroller's palette.
 void RunScrollerScene(std::string_view text);
 
@@ -59,6 +57,3 @@ int16_t SpinStep(uint16_t random_0_to_6);
 
 // The caption's flash after one frame: a level above 5 loses 4.
 uint16_t DecayedFlashLevel(uint16_t level);
-
-// The scene's end test: a click was seen or PlayerTicks (signed) is above ScrollerEndTick.
-bool ScrollerSceneOver();

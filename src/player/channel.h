@@ -11,6 +11,11 @@
 
 constexpr int MaxChannels = 8;
 
+// TriggerState: what the next card passes do with the channel's voice.
+constexpr uint16_t TriggerNothing = 0; // at most a jump within the sample (SampleOffset)
+constexpr uint16_t TriggerSample  = 1; // a sample was selected without a note
+constexpr uint16_t TriggerStrike  = 2; // a note is struck
+
 // A cell's effect as the row left it: number 0..F and parameter.
 struct ModEffect {
     uint8_t Number    = 0;
@@ -38,8 +43,8 @@ struct PlayerChannel {
     uint16_t PreviousSample  = 0;  // the one selected before it, 0 if none
     uint16_t ArpeggioPeriods[3]{}; // base, +x semitones, +y semitones
     uint16_t ArpeggioStep = 0;     // which of the three sounds: 0, 1, 2
-    uint16_t TriggerState = 0;     // for the passes: 0 nothing, 1 sample selected, 2 strike
-    uint16_t VoiceMode    = 0;     // voice control to play with: 0 once, 8 looping
+    uint16_t TriggerState = 0;     // for the passes: TriggerNothing, TriggerSample, TriggerStrike
+    uint16_t VoiceMode    = 0;     // voice control to play with: 0 once, GusVoiceLooping
     uint16_t SampleOffset = 0;     // byte offset for the next strike or jump; 0 = none
     // The channel's volume (0..63), stored when a note is struck or the volume changes; read and
     // lowered by the scroller's caption flash. Written whole by both sides, no lock.

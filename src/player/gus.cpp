@@ -91,7 +91,7 @@ uint16_t GusReadPosition()
 
 void GusSetVolume(uint16_t value)
 {
-    GusWriteRegister(GusRampControl, uint8_t{3});
+    GusWriteRegister(GusRampControl, GusRampHalt);
     GusWriteRegister(GusCurrentVolume, value);
 }
 
@@ -99,23 +99,23 @@ void GusSetVolume(uint16_t value)
 // high byte.
 void GusRampVolume(uint16_t from, uint16_t to)
 {
-    GusWriteRegister(GusRampControl, uint8_t{3});
+    GusWriteRegister(GusRampControl, GusRampHalt);
     if (from < to) {
         GusWriteRegister(GusRampStart, from);
         GusWriteRegister(GusRampEnd, to);
-        GusWriteRegister(GusRampControl, uint8_t{0x00});
+        GusWriteRegister(GusRampControl, GusRampIncreasing);
     } else {
         GusWriteRegister(GusRampStart, to);
         GusWriteRegister(GusRampEnd, from);
-        GusWriteRegister(GusRampControl, uint8_t{0x40});
+        GusWriteRegister(GusRampControl, GusRampDecreasing);
     }
 }
 
 void GusStopVoice(uint8_t voice)
 {
     GusSelectVoice(voice);
-    GusWriteRegister(GusVoiceControl, uint8_t{3});
-    GusWriteRegister(GusRampControl, uint8_t{3});
+    GusWriteRegister(GusVoiceControl, GusVoiceHalt);
+    GusWriteRegister(GusRampControl, GusRampHalt);
 }
 
 void GusPokeDram(uint32_t address, uint8_t value)
@@ -132,10 +132,10 @@ void GusReset()
     }
 
     DisableInterrupts();
-    PortOut8(Port(GusMixControlPort), 3); // line in and line out off during the reset
-    GusWriteRegister(GusResetRegister, uint8_t{0});
+    PortOut8(Port(GusMixControlPort), GusLineInOff | GusLineOutOff); // quiet during the reset
+    GusWriteRegister(GusResetRegister, uint8_t{0});                  // held in reset
     GusDelay();
-    GusWriteRegister(GusResetRegister, uint8_t{1});
+    GusWriteRegister(GusResetRegister, GusResetRun);
     GusDelay();
     GusWriteRegister(GusDmaControl, uint8_t{0});
     GusWriteRegister(GusTimerControl, uint8_t{0});
@@ -150,15 +150,15 @@ void GusReset()
 
     for (int voice = 31; voice >= 0; --voice) {
         GusSelectVoice(static_cast<uint8_t>(voice));
-        GusWriteRegister(GusVoiceControl, uint8_t{3});
-        GusWriteRegister(GusRampControl, uint8_t{3});
+        GusWriteRegister(GusVoiceControl, GusVoiceHalt);
+        GusWriteRegister(GusRampControl, GusRampHalt);
     }
 
     GusReadRegister(GusDmaControl);
     GusReadRegister(GusSamplingControl);
     GusReadRegister(GusIrqSource);
 
-    GusWriteRegister(GusResetRegister, uint8_t{3}); // run, DAC on; master IRQ enable stays off
+    GusWriteRegister(GusResetRegister, uint8_t{GusResetRun | GusResetDacOn});
 
     for (uint8_t voice = 0; voice < 20; ++voice) {
         GusSelectVoice(voice);
@@ -166,6 +166,6 @@ void GusReset()
         GusWriteRegister(GusCurrentVolume, GusVolumeTable[0]);
     }
 
-    PortOut8(Port(GusMixControlPort), 0);
+    PortOut8(Port(GusMixControlPort), 0); // line in and line out on
     EnableInterrupts();
 }

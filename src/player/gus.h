@@ -40,6 +40,25 @@ constexpr uint8_t GusSamplingControl  = 0x49;
 constexpr uint8_t GusResetRegister    = 0x4C;
 constexpr uint8_t GusIrqSource        = 0x8F;
 
+// Voice control (00h) bits as the player writes them.
+constexpr uint8_t GusVoiceStopped = 0x01; // bit 0: the voice is stopped
+constexpr uint8_t GusVoiceStop    = 0x02; // bit 1: stop it
+constexpr uint8_t GusVoiceLooping = 0x08; // bit 3: at the end, go on at the loop start
+// Stopped and held: how every voice is silenced before it is pointed somewhere new.
+constexpr uint8_t GusVoiceHalt = GusVoiceStopped | GusVoiceStop;
+// Ramp control (0Dh) bits.
+constexpr uint8_t GusRampStopped    = 0x01; // bit 0: the ramp is stopped
+constexpr uint8_t GusRampStop       = 0x02; // bit 1: stop it
+constexpr uint8_t GusRampIncreasing = 0x00; // bit 6 clear: ramp up to the end bound, and run
+constexpr uint8_t GusRampDecreasing = 0x40; // bit 6: ramp down to the start bound, and run
+constexpr uint8_t GusRampHalt       = GusRampStopped | GusRampStop;
+// Reset (4Ch) bits; the master IRQ enable (bit 2) is never set.
+constexpr uint8_t GusResetRun   = 0x01; // bit 0: 0 holds the chip in reset
+constexpr uint8_t GusResetDacOn = 0x02; // bit 1: output on
+// Mix control port (2x0h) bits.
+constexpr uint8_t GusLineInOff  = 0x01;
+constexpr uint8_t GusLineOutOff = 0x02;
+
 // GusFrequencyTable covers periods 0..908; periods below 108 give 0.
 constexpr int GusLowestPeriod  = 108;
 constexpr int GusHighestPeriod = 908;

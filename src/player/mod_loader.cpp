@@ -69,8 +69,9 @@ void SetPanPositions()
     }
 }
 
-// Step 4 of a load: the signature decides the layout. Leaves the header bytes in `header` and
-// the file at the first pattern; returns where the song data lies.
+// Reads the header; the signature at byte 1080 decides between the 31-sample layout and the older
+// 15-sample one. Leaves the header bytes in `header` and the file at the first pattern; returns
+// where the song data lies.
 int ReadHeader(int handle, uint8_t* header)
 {
     Mod.MasterVolume = 64;
@@ -103,7 +104,8 @@ uint16_t BoundedLoopLength(uint16_t length, uint16_t loop_start, uint16_t loop_l
     return loop_length;
 }
 
-// Step 8: every sample header in file order, its data from the file into card memory.
+// Walks the sample headers in file order: copies each sample's data from the file into card memory
+// and records its address, length, finetune, volume and loop.
 void LoadSamples(int handle, const uint8_t* header, uint32_t file_position, uint8_t* transfer)
 {
     Mod.DramNext = 0;

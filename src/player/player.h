@@ -18,8 +18,11 @@ extern bool PlayerLoaded;
 // The timer handler is installed and the module plays.
 extern bool PlayerPlaying;
 // Timer interrupts since PlayerStart, about 1,000.15 a second; kept after PlayerStop. Written by
-// the timer interrupt, read whole by the foreground.
+// the timer interrupt, read by the foreground through PlayerTicksNow.
 extern std::atomic<uint32_t> PlayerTicks;
+// PlayerTicks read whole, as a signed 32-bit number: the scenes compare and divide it that way
+// (the counts that occur stay far below 2^31). Foreground only.
+int32_t PlayerTicksNow();
 
 void PlayerReadSettings();
 void PlayerReset();

@@ -16,8 +16,9 @@ const uint16_t GusVolumeTable[64] = {
     56448, 56528, 56672, 56752, 56896, 56976, 57136, 57216, //
 };
 
-// ProTracker's periods, three octaves per row.
-const uint16_t PeriodTable[FinetuneRows][NoteCount] = {
+// ProTracker's periods, three octaves per row. Known at compile time so that NoteLookup is built
+// from its finetune-0 row; declared extern in tables.h, so it is one table.
+constexpr uint16_t PeriodTable[FinetuneRows][NoteCount] = {
   // finetune 0
     {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
      302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113},
@@ -70,17 +71,12 @@ const uint16_t PeriodTable[FinetuneRows][NoteCount] = {
 
 namespace {
 
-// Finetune 0 periods again, for the compile-time build of NoteLookup.
-constexpr uint16_t NotePeriods[NoteCount] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453, 428, 404, 381, 360, 339, 320,
-    302, 285, 269, 254, 240, 226, 214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
-
 constexpr std::array<uint8_t, NoteLookupSize> BuildNoteLookup()
 {
     std::array<uint8_t, NoteLookupSize> lookup{};
     for (int period = 0; period < NoteLookupSize; ++period) {
         int note = 0;
-        while (note < HighestNote && NotePeriods[note + 1] >= period) {
+        while (note < HighestNote && PeriodTable[0][note + 1] >= period) {
             ++note;
         }
         lookup[static_cast<size_t>(period)] = static_cast<uint8_t>(note);

@@ -96,7 +96,7 @@ void TickRetrigger(PlayerChannel& channel, int y)
 {
     if (y == channel.TickInRow) {
         channel.TickInRow    = 0;
-        channel.TriggerState = 2;
+        channel.TriggerState = TriggerStrike;
     }
 }
 

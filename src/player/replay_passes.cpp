@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr uint16_t Strike         = 2;
-constexpr uint16_t SampleSelected = 1;
-
 bool ChangesSample(const PlayerChannel& channel)
 {
     return channel.SampleNumber != channel.PreviousSample;
@@ -18,9 +15,9 @@ bool ChangesSample(const PlayerChannel& channel)
 bool NeedsFadeOut(const PlayerChannel& channel)
 {
     switch (channel.TriggerState) {
-    case Strike: return true;
-    case SampleSelected: return ChangesSample(channel);
-    case 0: return channel.SampleOffset != 0;
+    case TriggerStrike: return true;
+    case TriggerSample: return ChangesSample(channel);
+    case TriggerNothing: return channel.SampleOffset != 0;
     default: return false;
     }
 }
@@ -33,14 +30,14 @@ uint8_t VoiceMode(const PlayerChannel& channel)
 // Stops the voice and points it at the note's start; it is set going at the end of the pass.
 void StrikeVoice(const PlayerChannel& channel)
 {
-    GusWriteRegister(GusVoiceControl, uint8_t{3});
+    GusWriteRegister(GusVoiceControl, GusVoiceHalt);
     GusDelay();
     GusSetAddress(GusCurrentHigh, channel.SampleStart + channel.SampleOffset);
     GusDelay();
     if (ChangesSample(channel)) {
         GusSetAddress(GusEndHigh, channel.SampleStart + channel.SampleEnd);
         GusSetAddress(GusLoopStartHigh, channel.SampleStart + channel.LoopStart);
-        GusWriteRegister(GusVoiceControl, uint8_t{3});
+        GusWriteRegister(GusVoiceControl, GusVoiceHalt);
     }
 }
 
@@ -107,11 +104,11 @@ void VoicePass()
     for (int k = 0; k < Mod.ChannelCount; ++k) {
         PlayerChannel& channel = PlayerChannels[k];
         GusSelectVoice(static_cast<uint8_t>(k));
-        if (channel.TriggerState == Strike) {
+        if (channel.TriggerState == TriggerStrike) {
             StrikeVoice(channel);
-        } else if (channel.TriggerState == SampleSelected && ChangesSample(channel)) {
+        } else if (channel.TriggerState == TriggerSample && ChangesSample(channel)) {
             SwapSample(channel);
-        } else if (channel.TriggerState == 0 && channel.SampleOffset != 0) {
+        } else if (channel.TriggerState == TriggerNothing && channel.SampleOffset != 0) {
             JumpInSample(channel);
         }
         WriteVolume(channel);
@@ -121,11 +118,11 @@ void VoicePass()
     for (int k = 0; k < Mod.ChannelCount; ++k) {
         PlayerChannel& channel = PlayerChannels[k];
         GusSelectVoice(static_cast<uint8_t>(k));
-        if (channel.TriggerState == Strike) {
+        if (channel.TriggerState == TriggerStrike) {
             GusWriteRegister(GusVoiceControl, VoiceMode(channel));
             GusDelay();
         }
-        channel.TriggerState = 0;
+        channel.TriggerState = TriggerNothing;
         channel.SampleOffset = 0;
     }
 }

@@ -1,5 +1,6 @@
 // The row tick: reads the next row of the pattern, selects samples, reads notes and applies the
 // row-time half of each effect.
+#include "player/gus.h"
 #include "player/module.h"
 #include "player/replay.h"
 #include "player/tables.h"
@@ -48,7 +49,7 @@ void SelectSample(PlayerChannel& channel, int number)
     channel.PreviousSample  = channel.SampleNumber;
     channel.SampleNumber    = static_cast<uint16_t>(number);
     channel.Volume          = std::min<uint16_t>(sample.Volume, 63); // volume 64 plays at 63
-    channel.TriggerState    = 1;
+    channel.TriggerState    = TriggerSample;
     channel.SampleStart     = sample.Address;
     channel.FinetuneRow     = sample.Finetune;
     channel.SampleEnd       = sample.Length;
@@ -56,7 +57,7 @@ void SelectSample(PlayerChannel& channel, int number)
     channel.LoopLength      = sample.LoopLength;
     channel.VoiceMode       = 0;
     if (channel.LoopLength > 2) {
-        channel.VoiceMode = 8;
+        channel.VoiceMode = GusVoiceLooping;
         if (channel.LoopStart + channel.LoopLength <= channel.SampleEnd) {
             channel.SampleEnd = static_cast<uint16_t>(channel.LoopStart + channel.LoopLength);
         }
@@ -75,7 +76,7 @@ void ReadNote(PlayerChannel& channel, const Cell& cell)
     if (cell.effect == 0x3 || cell.effect == 0x5) {
         channel.FlashLevel.store(channel.Volume, std::memory_order_relaxed); // slides, not struck
     } else if (IsNoteDelay(cell.effect, cell.parameter)) {
-        channel.TriggerState = 0; // struck by EDy; the old sample plays on until then
+        channel.TriggerState = TriggerNothing; // struck by EDy; the old sample plays on until then
     } else {
         StrikeNote(channel);
     }
@@ -216,7 +217,7 @@ bool RefreshesFrequency(const Cell& cell)
 
 void StrikeNote(PlayerChannel& channel)
 {
-    channel.TriggerState    = 2;
+    channel.TriggerState    = TriggerStrike;
     channel.VibratoPosition = 0;
     channel.Period          = channel.PortaTarget;
     channel.Frequency       = FrequencyOf(channel.Period);

@@ -54,6 +54,12 @@ void PlayerTimerHandler()
     }
 }
 
+int32_t PlayerTicksNow()
+{
+    // Only the whole value matters, not its order against other memory: relaxed.
+    return static_cast<int32_t>(PlayerTicks.load(std::memory_order_relaxed));
+}
+
 void SetModuleTickRate(uint16_t rate)
 {
     // Two 16-bit halves, as a 16-bit machine divides: together exactly floor(rate x 2^32 / 1000).

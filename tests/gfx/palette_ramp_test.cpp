@@ -66,6 +66,16 @@ TEST_F(RampPaletteTest, FlatAndFallingComponents)
     EXPECT_EQ(Entry(14), (Rgb{0, 7, 63}));
 }
 
+// Halves on an even integer are where rounding half up and rounding half to even part: 2.5 and
+// 0.5 must stay at 2 and 0 (std::round would give 3 and 1), rising or falling.
+TEST_F(RampPaletteTest, ExactHalvesRoundToEven)
+{
+    SetDacEntry(20, 0, 0, 5);
+    SetDacEntry(22, 5, 1, 0);
+    RampPalette(20, 22);
+    EXPECT_EQ(Entry(21), (Rgb{2, 0, 2})); // 2.5, 0.5, 2.5
+}
+
 TEST_F(RampPaletteTest, OneEntryStretchRewritesItself)
 {
     SetDacEntry(9, 1, 2, 3);

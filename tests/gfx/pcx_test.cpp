@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -144,7 +146,8 @@ TEST_F(LoadPcxPictureTest, LongFileLoadsItsFirst64000Bytes)
     for (int i = 0; i < 70000; ++i) {
         file.push_back(static_cast<uint8_t>(i % 0xC0));
     }
-    const auto path = std::filesystem::temp_directory_path() / "yuletide_long.pcx";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("yuletide_long_" + std::to_string(::getpid()) + ".pcx");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), 70128);
     Palette palette{};
     LoadPcxPicture(path.string(), WorkScreen, BackdropScreen, palette);
@@ -161,7 +164,8 @@ TEST_F(LoadPcxPictureTest, ReadOnlyPictureLoads)
     std::vector<uint8_t> pixels(ScreenBytes, 9);
     std::vector<uint8_t> rgb(768, 200);
     const std::vector<uint8_t> file = EncodePcx(pixels.data(), 320, 200, rgb.data());
-    const auto path = std::filesystem::temp_directory_path() / "yuletide_readonly.pcx";
+    const auto path                 = std::filesystem::temp_directory_path() /
+                      ("yuletide_readonly_" + std::to_string(::getpid()) + ".pcx");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));

@@ -72,6 +72,34 @@ TEST_F(DrawLetterTest, UprightIShowsItsFrontCapOnly)
     EXPECT_EQ(FaceOrder[11].depth, -33);
 }
 
+// A face seen exactly edge-on (its cross product 0) is culled like a face turned away: filled, it
+// would leave a one-pixel line. Model 1 is replaced by two faces drawn without rotation: face 1
+// lies in the plane x = 0, which holds the eye, and projects to a vertical line at column 160
+// (mirrored 159); face 2 faces the viewer, to show that the model is drawn at all.
+TEST_F(DrawLetterTest, EdgeOnFacesAreCulled)
+{
+    LetterModel& model = LetterModels[0];
+    model.VertexCount  = 6;
+    model.FaceCount    = 2;
+    model.Vertices[0]  = {0, -20, -20};
+    model.Vertices[1]  = {0, 20, 0};
+    model.Vertices[2]  = {0, -20, 20};
+    model.Vertices[3]  = {40, 0, 0};
+    model.Vertices[4]  = {40, 10, 0};
+    model.Vertices[5]  = {50, 0, 0};
+    model.Faces[0]     = {1, 2, 3};
+    model.Faces[1]     = {4, 5, 6};
+    DrawLetter(1, 160, 100, 0, 0, 0);
+    std::set<int> colours;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        EXPECT_EQ(Pixel(159, y), 0) << "row " << y;
+        for (int x = 0; x < ScreenWidth; ++x) {
+            colours.insert(Pixel(x, y));
+        }
+    }
+    EXPECT_EQ(colours, (std::set<int>{0, FirstFaceColour + 2 * 2})); // face 2 alone
+}
+
 // Mirrored: a larger x lies further left. "L" seen from its front shows its foot on the left.
 TEST_F(DrawLetterTest, LettersAreFilledMirrored)
 {

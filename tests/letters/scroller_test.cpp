@@ -148,26 +148,6 @@ class ScrollerTest : public MachineFixture {
     }
 };
 
-TEST_F(ScrollerTest, EndTestIsStrict)
-{
-    struct Case {
-        uint32_t ticks;
-        bool stop;
-        bool over;
-    };
-    const Case cases[] = {
-        {    0, false, false},
-        {25000, false, false},
-        {25001, false,  true},
-        {  100,  true,  true}
-    };
-    for (const Case& c : cases) {
-        PlayerTicks.store(c.ticks);
-        StopRequested = c.stop;
-        EXPECT_EQ(ScrollerSceneOver(), c.over) << "ticks " << c.ticks << " stop " << c.stop;
-    }
-}
-
 // Set-up draws three Random(7) values per character, spaces included: 90 for the show's text.
 TEST_F(ScrollerTest, SetUpDrawsThreeSpinsPerCharacter)
 {

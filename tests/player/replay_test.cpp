@@ -367,7 +367,7 @@ TEST_F(Replay, RetriggerCutAndDelayFireOnTheirTicks)
         std::vector<int> strikes;
         for (int tick = 0; tick < c.speed; ++tick) {
             ModuleTick();
-            if (Channel(0).TriggerState == 2) {
+            if (Channel(0).TriggerState == TriggerStrike) {
                 strikes.push_back(tick);
                 EXPECT_EQ(Channel(0).Period, c.period == 0 ? 428 : c.period) << c.name;
             }
@@ -450,7 +450,7 @@ TEST_F(Replay, TonePortamentoSlidesToTheNoteWithoutStrikingIt)
     Load(module);
     RunTicks(6);
     ModuleTick();
-    EXPECT_EQ(Channel(0).TriggerState, 0);
+    EXPECT_EQ(Channel(0).TriggerState, TriggerNothing);
     EXPECT_EQ(Channel(0).Period, 428);
     EXPECT_EQ(Channel(0).PortaTarget, 381);
     RampDownPass();
@@ -632,6 +632,39 @@ TEST_F(Replay, PassesWriteTheCardInOrder)
     const Log log = card.Log();
     ASSERT_GE(log.size(), row1.size());
     EXPECT_EQ(Log(log.begin(), log.begin() + static_cast<long>(row1.size())), row1);
+}
+
+// A volume change between two table entries with the same high byte cannot ramp (the ramp bounds
+// hold whole high bytes): the voice pass sets the new volume directly. Volumes 49, 50 and 51 are
+// table entries D990h, D9D0h and DA50h.
+TEST_F(Replay, VolumeTooCloseToRampIsSetDirectly)
+{
+    struct Case {
+        uint8_t from, to;
+        Log writes; // voice 0's volume writes in the voice pass
+    };
+    const Case cases[] = {
+        {49, 50,                            {"w8 0D 03", "w16 09 D9D0"}},
+        {50, 51, {"w8 0D 03", "w16 07 D9D0", "w16 08 DA50", "w8 0D 00"}},
+    };
+    for (const Case& c : cases) {
+        ModuleBuilder module = StandardModule();
+        module.SetSample(6, TestSample{Bytes(100, 1), -1, 0, c.from, 0, 1});
+        module.SetCell(0, 0, 0, 6, 428, 0, 0);
+        module.SetCell(0, 1, 0, 0, 0, 0xC, c.to); // a new volume, no note
+        Load(module);
+        RunTicks(6);
+        ModuleTick();
+        RampDownPass();
+        card.Clear();
+        VoicePass();
+        const Log log = card.Log();
+        ASSERT_GE(log.size(), c.writes.size() + 1) << int{c.from} << " to " << int{c.to};
+        EXPECT_EQ(log[0], "voice 0");
+        EXPECT_EQ(Log(log.begin() + 1, log.begin() + 1 + static_cast<long>(c.writes.size())),
+                  c.writes)
+            << int{c.from} << " to " << int{c.to};
+    }
 }
 
 TEST_F(Replay, SampleJumpWithoutNoteFadesAndMoves)

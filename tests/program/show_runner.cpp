@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,9 +37,14 @@ void WritePicture(const fs::path& path, int seed)
 
 } // namespace
 
+fs::path TemporaryPath(const std::string& name)
+{
+    return fs::temp_directory_path() / ("yuletide_" + name + "_" + std::to_string(::getpid()));
+}
+
 fs::path MakeShowFolder(const std::string& name)
 {
-    const fs::path folder = fs::temp_directory_path() / ("yuletide_test_" + name);
+    const fs::path folder = TemporaryPath("test_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     const char* pictures[] = {"1apple0.pcx", "1apple1.pcx", "kv8logo.pcx", "tavin.pcx"};
@@ -71,8 +77,8 @@ ShowRun
 RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
 {
     // The captures go beside the folder, never into it: it may be the real assets folder.
-    const fs::path out = fs::temp_directory_path() / (folder.filename().string() + "_stdout.txt");
-    const fs::path err = fs::temp_directory_path() / (folder.filename().string() + "_stderr.txt");
+    const fs::path out        = TemporaryPath(folder.filename().string() + "_stdout.txt");
+    const fs::path err        = TemporaryPath(folder.filename().string() + "_stderr.txt");
     const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
                                 YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";

@@ -11,7 +11,10 @@ struct ShowRun {
     std::string err; // standard error
 };
 
-// A fresh folder under the system's temporary folder, holding fixture pictures for the four
+// `name` made unique to this test process under the system's temporary folder, so that runs in
+// parallel (another build folder, another checkout) never share a file.
+std::filesystem::path TemporaryPath(const std::string& name);
+// A fresh folder under the system's temporary folder, holding fixture pictures under the four
 // picture names, made with the project's PCX writer; no module.
 std::filesystem::path MakeShowFolder(const std::string& name);
 // A one-pattern fun2.mod in `folder`, made with the project's MOD writer.

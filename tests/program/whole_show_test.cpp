@@ -46,7 +46,7 @@ TEST(WholeShow, MarksFallOnTheirFrames)
 {
     const fs::path assets = YULETIDE_BINARY_DIR "/assets";
     ASSERT_TRUE(fs::exists(assets / "fun2.mod"));
-    const fs::path out = fs::temp_directory_path() / "yuletide_whole_show";
+    const fs::path out = TemporaryPath("whole_show");
     fs::remove_all(out);
     const ShowRun run = RunShow(assets, "--record '" + out.string() + "'");
     ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -9,7 +9,8 @@
 class MachineFixture : public ::testing::Test {
   protected:
     // Powers the machine on (offline, no host), resets Random, PlayerTicks, StopRequested and the
-    // channels' FlashLevel, and allocates the screens if `screens`.
+    // channels' FlashLevel, and allocates the screens unless a derived fixture cleared
+    // allocate_screens_ first; TearDown frees them again.
     void SetUp() override;
     void TearDown() override;
     // Holds the left button down (or lets it go).

@@ -1,6 +1,9 @@
-#include "demo/demo.h"
+#include "gfx/input.h"
+#include "letters/scene_end.h"
 #include "player/player.h"
 #include "support/machine_fixture.h"
+
+#include <cstdint>
 
 class SceneOverTest : public MachineFixture {};
 
@@ -22,6 +25,14 @@ TEST_F(SceneOverTest, MarksAreStrictFullWidthComparisons)
     for (const Case& c : cases) {
         PlayerTicks.store(c.ticks);
         EXPECT_EQ(SceneOver(c.mark), c.over) << "ticks " << c.ticks << " mark " << c.mark;
+    }
+}
+
+TEST_F(SceneOverTest, TheStopFlagEndsEveryStep)
+{
+    StopRequested = true;
+    for (const int32_t mark : {ScrollerMark, WormMark, SnowMark, PauseMark, ClosingMark}) {
+        EXPECT_TRUE(SceneOver(mark)) << "mark " << mark;
     }
 }
 
