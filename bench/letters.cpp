@@ -21,8 +21,9 @@ void PrepareAll()
 {
     BuildTrigTables(10);
     ResetLetterModels();
-    for (int n = 1; n <= LetterModelCount; ++n)
+    for (int n = 1; n <= LetterModelCount; ++n) {
         PrepareLetterModel(n);
+    }
 }
 
 // A face-sized triangle (about 600 pixels), the typical fill of a letter.
@@ -66,12 +67,14 @@ int32_t SixLetterScrollX()
         int drawn = 0;
         int32_t x = start;
         for (char c : ShowText) {
-            if (InLetterWindow(x) && c != ' ')
+            if (InLetterWindow(x) && c != ' ') {
                 ++drawn;
+            }
             x = NextLayoutPosition(x, c);
         }
-        if (drawn == 6)
+        if (drawn == 6) {
             return start;
+        }
     }
     return 0;
 }

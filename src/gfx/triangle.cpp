@@ -17,20 +17,24 @@ struct ScreenPoint {
 // Fills columns left..right of row y after clipping them to the screen; the row must be visible.
 void FillClippedSpan(int32_t left, int32_t right, int32_t y, uint8_t colour, ScreenBuffer target)
 {
-    if (right < 0 || left > ScreenWidth - 1)
+    if (right < 0 || left > ScreenWidth - 1) {
         return;
-    if (left < 0)
+    }
+    if (left < 0) {
         left = 0;
-    if (right > ScreenWidth - 1)
+    }
+    if (right > ScreenWidth - 1) {
         right = ScreenWidth - 1;
+    }
     std::memset(target + y * ScreenWidth + left, colour, static_cast<size_t>(right - left + 1));
 }
 
 // (difference << 16) / rows, truncated toward zero: the slope of an edge in 16.16.
 int32_t EdgeSlope(int32_t x_difference, int32_t rows)
 {
-    if (rows == 0)
+    if (rows == 0) {
         return 0;
+    }
     return static_cast<int32_t>(static_cast<uint32_t>(x_difference) << 16) / rows;
 }
 
@@ -59,17 +63,21 @@ void FillTriangle(int16_t x1,
 {
     ScreenPoint p1{x1, y1}, p2{x2, y2}, p3{x3, y3};
     // Three compare-and-exchange steps on whole vertices put them in order of y.
-    if (p1.y > p2.y)
+    if (p1.y > p2.y) {
         std::swap(p1, p2);
-    if (p1.y > p3.y)
+    }
+    if (p1.y > p3.y) {
         std::swap(p1, p3);
-    if (p2.y > p3.y)
+    }
+    if (p2.y > p3.y) {
         std::swap(p2, p3);
+    }
 
     if (p1.y == p3.y) {
         // All three on one row: one span, no fixed point.
-        if (p1.y < 0 || p1.y > ScreenHeight - 1)
+        if (p1.y < 0 || p1.y > ScreenHeight - 1) {
             return;
+        }
         const int32_t left  = std::min({p1.x, p2.x, p3.x});
         const int32_t right = std::max({p1.x, p2.x, p3.x});
         FillClippedSpan(left, right, p1.y, colour, target);
@@ -85,8 +93,9 @@ void FillTriangle(int16_t x1,
     int32_t b = p1.y == p2.y ? ToFixed(p2.x) : ToFixed(p1.x);
 
     for (int32_t y = p1.y; y <= p3.y; ++y) {
-        if (y > ScreenHeight - 1)
+        if (y > ScreenHeight - 1) {
             break;
+        }
         // Rows above the screen are skipped but still walked, so the visible part is exactly what
         // an unclipped drawing would show there.
         if (y >= 0) {
@@ -94,11 +103,14 @@ void FillTriangle(int16_t x1,
             const int32_t right = RoundFixed16(std::max(a, b));
             FillClippedSpan(left, right, y, colour, target);
         }
-        if (y >= p1.y && y < p2.y)
+        if (y >= p1.y && y < p2.y) {
             b = Add32(b, d12);
-        if (y < p3.y)
+        }
+        if (y < p3.y) {
             a = Add32(a, d13);
-        if (y >= p2.y && y <= p3.y)
+        }
+        if (y >= p2.y && y <= p3.y) {
             b = Add32(b, d23);
+        }
     }
 }

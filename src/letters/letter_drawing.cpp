@@ -51,8 +51,9 @@ void DrawLetter(int letter, int32_t x, int32_t y, int16_t angle_x, int16_t angle
         const auto xb = static_cast<int16_t>(b.x), yb = static_cast<int16_t>(b.y);
         const auto xc = static_cast<int16_t>(c.x), yc = static_cast<int16_t>(c.y);
         // Culled before the mirror: the mirror changes the picture, not which faces show.
-        if (TriangleCross(xa, ya, xb, yb, xc, yc) >= 0)
+        if (TriangleCross(xa, ya, xb, yb, xc, yc) >= 0) {
             continue;
+        }
         FillTriangle(MirroredColumn(xa),
                      ya,
                      MirroredColumn(xb),

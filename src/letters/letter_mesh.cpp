@@ -57,8 +57,9 @@ bool SegmentsMeet(Point2 a, Point2 b, Point2 c, Point2 d)
     const int64_t d2 = Cross(c, d, b);
     const int64_t d3 = Cross(a, b, c);
     const int64_t d4 = Cross(a, b, d);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) {
         return true;
+    }
     return OnSegment(a, c, d) || OnSegment(b, c, d) || OnSegment(c, a, b) || OnSegment(d, a, b);
 }
 
@@ -74,8 +75,9 @@ bool InsideOutline(const LetterOutline& outline, double x, double z)
             const Point2 b = PointOf(outline, first + (i + 1) % n);
             if ((static_cast<double>(a.z) > z) != (static_cast<double>(b.z) > z)) {
                 const double t = (z - static_cast<double>(a.z)) / static_cast<double>(b.z - a.z);
-                if (x < static_cast<double>(a.x) + t * static_cast<double>(b.x - a.x))
+                if (x < static_cast<double>(a.x) + t * static_cast<double>(b.x - a.x)) {
                     inside = !inside;
+                }
             }
         }
         first += n;
@@ -95,8 +97,9 @@ bool BridgeIsClear(const LetterOutline& outline, const CapPolygon& polygon, Poin
     for (int i = 0; i < polygon.count; ++i) {
         const Point2 a = PointOf(outline, polygon.numbers[i]);
         const Point2 b = PointOf(outline, polygon.numbers[(i + 1) % polygon.count]);
-        if (!TouchesEnd(a, b, p, q) && SegmentsMeet(p, q, a, b))
+        if (!TouchesEnd(a, b, p, q) && SegmentsMeet(p, q, a, b)) {
             return false;
+        }
     }
     int first = 1;
     for (int k = 0; k < outline.contour_count; ++k) {
@@ -104,8 +107,9 @@ bool BridgeIsClear(const LetterOutline& outline, const CapPolygon& polygon, Poin
         for (int i = 0; i < n; ++i) {
             const Point2 a = PointOf(outline, first + i);
             const Point2 b = PointOf(outline, first + (i + 1) % n);
-            if (!TouchesEnd(a, b, p, q) && SegmentsMeet(p, q, a, b))
+            if (!TouchesEnd(a, b, p, q) && SegmentsMeet(p, q, a, b)) {
                 return false;
+            }
         }
         first += n;
     }
@@ -124,17 +128,19 @@ bool OpensToward(const LetterOutline& outline, const CapPolygon& polygon, int at
     const Point2 next            = PointOf(outline, polygon.numbers[(at + 1) % n]);
     const bool right_of_incoming = Cross(prev, here, q) < 0;
     const bool right_of_outgoing = Cross(here, next, q) < 0;
-    if (Cross(prev, here, next) < 0)
+    if (Cross(prev, here, next) < 0) {
         return right_of_incoming && right_of_outgoing; // convex corner
-    return right_of_incoming || right_of_outgoing;     // reflex corner
+    }
+    return right_of_incoming || right_of_outgoing; // reflex corner
 }
 
 // Splices the hole with points first..first+n-1 into the polygon through the shortest clear
 // bridge: ... o, h_k, h_k+1, ..., h_k, o, ... (the first pair of equal length wins).
 bool SpliceHole(const LetterOutline& outline, CapPolygon& polygon, int first, int n)
 {
-    if (polygon.count + n + 2 > MaxCapPolygon)
+    if (polygon.count + n + 2 > MaxCapPolygon) {
         return false;
+    }
     int best_at = -1, best_hole = -1;
     int64_t best_distance = 0;
     for (int at = 0; at < polygon.count; ++at) {
@@ -142,28 +148,35 @@ bool SpliceHole(const LetterOutline& outline, CapPolygon& polygon, int first, in
         for (int k = 0; k < n; ++k) {
             const Point2 q         = PointOf(outline, first + k);
             const int64_t distance = (p.x - q.x) * (p.x - q.x) + (p.z - q.z) * (p.z - q.z);
-            if (best_at >= 0 && distance >= best_distance)
+            if (best_at >= 0 && distance >= best_distance) {
                 continue;
-            if (!OpensToward(outline, polygon, at, q) || !BridgeIsClear(outline, polygon, p, q))
+            }
+            if (!OpensToward(outline, polygon, at, q) || !BridgeIsClear(outline, polygon, p, q)) {
                 continue;
+            }
             best_at       = at;
             best_hole     = k;
             best_distance = distance;
         }
     }
-    if (best_at < 0)
+    if (best_at < 0) {
         return false;
+    }
     int spliced[MaxCapPolygon];
     int count = 0;
-    for (int i = 0; i <= best_at; ++i)
+    for (int i = 0; i <= best_at; ++i) {
         spliced[count++] = polygon.numbers[i];
-    for (int k = 0; k <= n; ++k)
+    }
+    for (int k = 0; k <= n; ++k) {
         spliced[count++] = first + (best_hole + k) % n;
-    for (int i = best_at; i < polygon.count; ++i)
+    }
+    for (int i = best_at; i < polygon.count; ++i) {
         spliced[count++] = polygon.numbers[i];
+    }
     polygon.count = count;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         polygon.numbers[i] = spliced[i];
+    }
     return true;
 }
 
@@ -176,14 +189,17 @@ bool IsEar(const LetterOutline& outline, const CapPolygon& polygon, int at)
     const Point2 prev = PointOf(outline, polygon.numbers[(at + n - 1) % n]);
     const Point2 here = PointOf(outline, polygon.numbers[at]);
     const Point2 next = PointOf(outline, polygon.numbers[(at + 1) % n]);
-    if (Cross(prev, here, next) >= 0)
+    if (Cross(prev, here, next) >= 0) {
         return false;
+    }
     for (int i = 0; i < n; ++i) {
         const Point2 p = PointOf(outline, polygon.numbers[i]);
-        if (SamePlace(p, prev) || SamePlace(p, here) || SamePlace(p, next))
+        if (SamePlace(p, prev) || SamePlace(p, here) || SamePlace(p, next)) {
             continue;
-        if (InTriangle(p, next, here, prev))
+        }
+        if (InTriangle(p, next, here, prev)) {
             return false;
+        }
     }
     return true;
 }
@@ -195,16 +211,19 @@ int ClipEars(const LetterOutline& outline, CapPolygon polygon, Face* triangles, 
     int made = 0;
     while (polygon.count >= 3) {
         int at = polygon.count - 1;
-        while (at >= 0 && !IsEar(outline, polygon, at))
+        while (at >= 0 && !IsEar(outline, polygon, at)) {
             --at;
-        if (at < 0 || made == room)
+        }
+        if (at < 0 || made == room) {
             return -1;
+        }
         const int n       = polygon.count;
         triangles[made++] = {static_cast<int16_t>(polygon.numbers[(at + 1) % n]),
                              static_cast<int16_t>(polygon.numbers[at]),
                              static_cast<int16_t>(polygon.numbers[(at + n - 1) % n])};
-        for (int i = at; i + 1 < n; ++i)
+        for (int i = at; i + 1 < n; ++i) {
             polygon.numbers[i] = polygon.numbers[i + 1];
+        }
         --polygon.count;
     }
     return made;
@@ -218,23 +237,27 @@ int TriangulateOutline(const LetterOutline& outline, Face* triangles, int max_tr
     int first = 1;
     int k     = 0;
     while (k < outline.contour_count) {
-        if (outline.contours[k].kind != ContourOuter)
+        if (outline.contours[k].kind != ContourOuter) {
             return 0;
+        }
         CapPolygon polygon{};
         const int outer_count = outline.contours[k].point_count;
-        for (int i = 0; i < outer_count; ++i)
+        for (int i = 0; i < outer_count; ++i) {
             polygon.numbers[polygon.count++] = first + i;
+        }
         first += outer_count;
         ++k;
         for (; k < outline.contour_count && outline.contours[k].kind == ContourHole; ++k) {
             const int n = outline.contours[k].point_count;
-            if (!SpliceHole(outline, polygon, first, n))
+            if (!SpliceHole(outline, polygon, first, n)) {
                 return 0;
+            }
             first += n;
         }
         const int clipped = ClipEars(outline, polygon, triangles + made, max_triangles - made);
-        if (clipped < 0)
+        if (clipped < 0) {
             return 0;
+        }
         made += clipped;
     }
     return made;
@@ -243,10 +266,12 @@ int TriangulateOutline(const LetterOutline& outline, Face* triangles, int max_tr
 bool BuildLetterModel(const LetterOutline& outline, LetterModel& model)
 {
     int h = 0;
-    for (int k = 0; k < outline.contour_count; ++k)
+    for (int k = 0; k < outline.contour_count; ++k) {
         h += outline.contours[k].point_count;
-    if (h < 3 || h > MaxOutlinePoints)
+    }
+    if (h < 3 || h > MaxOutlinePoints) {
         return false;
+    }
 
     model             = LetterModel{};
     model.VertexCount = static_cast<int16_t>(2 * h);
@@ -263,8 +288,9 @@ bool BuildLetterModel(const LetterOutline& outline, LetterModel& model)
     const int room = (MaxLetterFaces - 2 * h) / 2;
     Face* faces    = model.Faces.data();
     const int cap  = TriangulateOutline(outline, faces, room);
-    if (cap == 0)
+    if (cap == 0) {
         return false;
+    }
     int count = cap;
 
     int first = 1;

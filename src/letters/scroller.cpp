@@ -67,10 +67,12 @@ void FlashCaption()
 
 int ScrollerModelNumber(char character)
 {
-    if (character == '!')
+    if (character == '!') {
         return 27;
-    if (character == '?')
+    }
+    if (character == '?') {
         return 28;
+    }
     return static_cast<unsigned char>(character) - 64;
 }
 
@@ -81,16 +83,18 @@ bool InLetterWindow(int32_t x)
 
 int32_t NextLayoutPosition(int32_t x, char character)
 {
-    if (character == ' ' && InLetterWindow(x))
+    if (character == ' ' && InLetterWindow(x)) {
         return x + SpaceExtra + LetterAdvance;
+    }
     return x + LetterAdvance;
 }
 
 int16_t SpinStep(uint16_t random_0_to_6)
 {
     const int step = static_cast<int>(random_0_to_6) - 3;
-    if (step < 0)
+    if (step < 0) {
         return static_cast<int16_t>(TrigMask - step); // intentional: -1 becomes 1,024, not 1,023
+    }
     return static_cast<int16_t>(step);
 }
 

@@ -42,25 +42,30 @@ int32_t CosOf(int16_t angle)
 
 void Partition(FaceDepth* list, int lo, int hi)
 {
-    if (lo == hi)
+    if (lo == hi) {
         return;
+    }
     const int32_t pivot = list[lo].depth;
     int i = lo, j = hi;
     do {
-        while (i <= hi && list[i].depth > pivot)
+        while (i <= hi && list[i].depth > pivot) {
             ++i;
-        while (j >= lo && list[j].depth < pivot)
+        }
+        while (j >= lo && list[j].depth < pivot) {
             --j;
+        }
         if (i <= j) {
             std::swap(list[i], list[j]);
             ++i;
             --j;
         }
     } while (i <= j);
-    if (i < hi)
+    if (i < hi) {
         Partition(list, i, hi);
-    if (j > lo)
+    }
+    if (j > lo) {
         Partition(list, lo, j);
+    }
 }
 
 } // namespace
@@ -93,8 +98,9 @@ void ProjectVertices(Vertex3* vertices, int count, int shift, int32_t distance)
         Vertex3& v = vertices[i];
         const int32_t d =
             static_cast<int32_t>(static_cast<uint32_t>(v.z) + static_cast<uint32_t>(distance));
-        if (d == 0)
+        if (d == 0) {
             continue;
+        }
         // A 32-bit left shift, then a division that truncates toward zero.
         v.x = static_cast<int32_t>(static_cast<uint32_t>(v.x) << shift) / d;
         v.y = static_cast<int32_t>(static_cast<uint32_t>(v.y) << shift) / d;

@@ -22,14 +22,16 @@ struct Canvas : GuardedScreen {
             int l = -1, r = -1;
             for (int x = 0; x < ScreenWidth; ++x) {
                 if (screen()[y * ScreenWidth + x] != 0) {
-                    if (l < 0)
+                    if (l < 0) {
                         l = x;
+                    }
                     r = x;
                 }
             }
-            if (l >= 0)
+            if (l >= 0) {
                 out += (out.empty() ? "" : " ") + std::to_string(y) + ":" + std::to_string(l) +
                        ".." + std::to_string(r);
+            }
         }
         return out;
     }
@@ -50,8 +52,9 @@ std::string Fill(const Triangle& t, bool* guards_untouched = nullptr, uint8_t co
                  static_cast<int16_t>(t.y3),
                  colour,
                  canvas.screen());
-    if (guards_untouched != nullptr)
+    if (guards_untouched != nullptr) {
         *guards_untouched = canvas.GuardsUntouched();
+    }
     return canvas.Rows();
 }
 
@@ -73,8 +76,9 @@ TEST(FillTriangle, RowsFollowTheRoundingAndWalkingRules)
         {          "flat bottom leans right",    {2, 0, 0, 4, 4, 4}, "0:2..2 1:2..3 2:1..3 3:1..4 4:0..4"},
         {                         "flat top",    {0, 0, 4, 0, 2, 4}, "0:0..4 1:1..4 2:1..3 3:2..3 4:2..2"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Fill(c.t), c.rows) << c.name;
+    }
 }
 
 TEST(FillTriangle, AllSixVertexOrdersDrawTheSamePixels)
@@ -126,8 +130,9 @@ TEST(FillTriangle, ClippedAtTheTopLikeTheUnclippedDrawing)
 std::string FullScreenRows()
 {
     std::string out;
-    for (int y = 0; y < ScreenHeight; ++y)
+    for (int y = 0; y < ScreenHeight; ++y) {
         out += (y == 0 ? "" : " ") + std::to_string(y) + ":0..319";
+    }
     return out;
 }
 

@@ -21,8 +21,9 @@ class DrawLetterTest : public ::testing::Test {
     {
         BuildTrigTables(10);
         ResetLetterModels();
-        for (int n = 1; n <= LetterModelCount; ++n)
+        for (int n = 1; n <= LetterModelCount; ++n) {
             PrepareLetterModel(n);
+        }
         saved_work_screen_ = WorkScreen;
         WorkScreen         = screen_.data();
     }
@@ -52,8 +53,9 @@ TEST_F(DrawLetterTest, UprightIShowsItsFrontCapOnly)
             const bool inside = x >= 209 && x <= 229 && y >= 64 && y <= 136;
             const uint8_t p   = Pixel(x, y);
             ASSERT_EQ(p != 0, inside) << "pixel (" << x << ", " << y << ")";
-            if (inside)
+            if (inside) {
                 colours.insert(p);
+            }
         }
     }
     EXPECT_EQ(colours, (std::set<int>{53, 55}));
@@ -107,10 +109,12 @@ TEST_F(DrawLetterTest, LettersAreFilledMirrored)
     // The foot (the model's +x end, at the bottom) lands left of the stem's column.
     int foot_left = ScreenWidth, stem_left = ScreenWidth;
     for (int x = 0; x < ScreenWidth; ++x) {
-        if (Pixel(x, 130) != 0)
+        if (Pixel(x, 130) != 0) {
             foot_left = std::min(foot_left, x);
-        if (Pixel(x, 70) != 0)
+        }
+        if (Pixel(x, 70) != 0) {
             stem_left = std::min(stem_left, x);
+        }
     }
     EXPECT_LT(foot_left, stem_left);
 }
@@ -173,8 +177,8 @@ TEST_F(DrawLetterTest, ContactSheetOfAllLetters)
         DrawLetter(n, 160, 100, 768, 0, 0);
         const int left = 159 - CellWidth / 2, top = 100 - CellHeight / 2;
         int drawn = 0;
-        for (int y = 0; y < ScreenHeight; ++y)
-            for (int x = 0; x < ScreenWidth; ++x)
+        for (int y = 0; y < ScreenHeight; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
                 if (Pixel(x, y) != 0) {
                     ++drawn;
                     // Every pixel of an upright letter lies within its cell.
@@ -182,12 +186,16 @@ TEST_F(DrawLetterTest, ContactSheetOfAllLetters)
                                 y < top + CellHeight)
                         << "model " << n << " pixel (" << x << ", " << y << ")";
                 }
+            }
+        }
         EXPECT_GT(drawn, 500) << "model " << n;
         const int cell_x = (n - 1) % Columns * CellWidth, cell_y = (n - 1) / Columns * CellHeight;
-        for (int y = 0; y < CellHeight; ++y)
-            for (int x = 0; x < CellWidth; ++x)
+        for (int y = 0; y < CellHeight; ++y) {
+            for (int x = 0; x < CellWidth; ++x) {
                 sheet[static_cast<size_t>((cell_y + y) * SheetWidth + cell_x + x)] =
                     Pixel(left + x, top + y);
+            }
+        }
     }
     const std::vector<uint8_t> palette = LetterPalette(40, 44, 52);
     EXPECT_TRUE(WriteIndexedPng(std::string(YULETIDE_BINARY_DIR) + "/letters.png",

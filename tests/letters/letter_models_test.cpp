@@ -105,8 +105,9 @@ bool Inside(const std::vector<std::vector<P2>>& contours, int64_t x3, int64_t z3
                 // x3 < a.x + (z3 - a.z) * (b.x - a.x) / (b.z - a.z), without division.
                 const int64_t lhs = (x3 - a.x) * (b.z - a.z);
                 const int64_t rhs = (z3 - a.z) * (b.x - a.x);
-                if ((b.z > a.z) ? lhs < rhs : lhs > rhs)
+                if ((b.z > a.z) ? lhs < rhs : lhs > rhs) {
                     inside = !inside;
+                }
             }
         }
     }
@@ -124,8 +125,9 @@ Contours ContoursOf(const LetterOutline& outline)
     int first = 0;
     for (int k = 0; k < outline.contour_count; ++k) {
         std::vector<P2> contour;
-        for (int i = 0; i < outline.contours[k].point_count; ++i)
+        for (int i = 0; i < outline.contours[k].point_count; ++i) {
             contour.push_back({outline.points[first + i].x, outline.points[first + i].z});
+        }
         first += outline.contours[k].point_count;
         result.points.push_back(contour);
         result.kinds.push_back(outline.contours[k].kind);
@@ -188,10 +190,11 @@ TEST_F(LetterModelsTest, EveryModelFollowsItsTableRowAndTheConstructionRule)
         int holes = 0, points = 0;
         for (size_t k = 0; k < contours.points.size(); ++k) {
             points += static_cast<int>(contours.points[k].size());
-            if (contours.kinds[k] == ContourOuter)
+            if (contours.kinds[k] == ContourOuter) {
                 outer_sizes.push_back(static_cast<int>(contours.points[k].size()));
-            else
+            } else {
                 ++holes;
+            }
         }
         EXPECT_EQ(contours.kinds.front(), ContourOuter);
         EXPECT_EQ(outer_sizes, row.outer_sizes);
@@ -209,20 +212,25 @@ TEST_F(LetterModelsTest, EveryModelFollowsItsTableRowAndTheConstructionRule)
                 outer = contours.points[k];
             } else {
                 EXPECT_GT(a, 0) << "hole " << k + 1 << " runs clockwise";
-                for (const P2& p : contours.points[k])
+                for (const P2& p : contours.points[k]) {
                     EXPECT_TRUE(Inside({outer}, p.x * 3, p.z * 3)) << "hole point outside";
+                }
             }
             twice_area -= a;
         }
         std::vector<std::pair<P2, P2>> edges;
-        for (const auto& c : contours.points)
-            for (size_t i = 0; i < c.size(); ++i)
+        for (const auto& c : contours.points) {
+            for (size_t i = 0; i < c.size(); ++i) {
                 edges.emplace_back(c[i], c[(i + 1) % c.size()]);
-        for (size_t i = 0; i < edges.size(); ++i)
-            for (size_t j = i + 1; j < edges.size(); ++j)
+            }
+        }
+        for (size_t i = 0; i < edges.size(); ++i) {
+            for (size_t j = i + 1; j < edges.size(); ++j) {
                 EXPECT_FALSE(
                     Crosses(edges[i].first, edges[i].second, edges[j].first, edges[j].second))
                     << "edges " << i + 1 << " and " << j + 1 << " cross";
+            }
+        }
 
         // Vertices: the outline at y = 0, then the same points at y = depth.
         for (int i = 0; i < h; ++i) {
@@ -249,9 +257,10 @@ TEST_F(LetterModelsTest, EveryModelFollowsItsTableRowAndTheConstructionRule)
             EXPECT_GT(area, 0) << "cap triangle " << t + 1 << " is not counter-clockwise";
             EXPECT_TRUE(Inside(contours.points, a.x + b.x + c.x, a.z + b.z + c.z))
                 << "cap triangle " << t + 1 << " lies outside the outline";
-            for (const auto& [p, q] : edges)
+            for (const auto& [p, q] : edges) {
                 EXPECT_FALSE(Crosses(a, b, p, q) || Crosses(b, c, p, q) || Crosses(c, a, p, q))
                     << "cap triangle " << t + 1 << " crosses a contour edge";
+            }
             cap_area += area;
         }
         EXPECT_EQ(cap_area, twice_area);
@@ -274,17 +283,19 @@ TEST_F(LetterModelsTest, EveryModelFollowsItsTableRowAndTheConstructionRule)
         for (int f = 0; f < model.FaceCount; ++f) {
             const Face& face    = model.Faces[static_cast<size_t>(f)];
             const int corner[3] = {face.a, face.b, face.c};
-            for (int e = 0; e < 3; ++e)
+            for (int e = 0; e < 3; ++e) {
                 EXPECT_TRUE(directed.insert({corner[e], corner[(e + 1) % 3]}).second)
                     << "face " << f + 1 << " repeats an edge";
+            }
             auto vertex = [&](int number) {
                 const Vertex3& v = model.Vertices[static_cast<size_t>(number - 1)];
                 return V3{v.x, v.y, v.z};
             };
             six_volume += Dot(vertex(face.a), CrossProduct(vertex(face.b), vertex(face.c)));
         }
-        for (const auto& [from, to] : directed)
+        for (const auto& [from, to] : directed) {
             EXPECT_TRUE(directed.count({to, from})) << "edge " << from << "-" << to << " is open";
+        }
         // Signed volume with y pointing away from the viewer: area (from 2x) times depth, x6.
         EXPECT_EQ(six_volume, 3 * twice_area * row.depth);
 
@@ -423,8 +434,9 @@ TEST_F(LetterModelsTest, PreparedKTruncatesTheHeldFactorBelowSevenTwentieths)
 {
     const LetterModel& k = LetterModels[10];
     int32_t sum_z        = 0;
-    for (int i = 0; i < k.VertexCount; ++i)
+    for (int i = 0; i < k.VertexCount; ++i) {
         sum_z += k.Vertices[static_cast<size_t>(i)].z;
+    }
     const int32_t centre_z = sum_z / k.VertexCount;
     EXPECT_EQ(k.Vertices[5].z - centre_z, 20);
     EXPECT_EQ(k.Vertices[16].z - centre_z, 20);

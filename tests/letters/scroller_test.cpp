@@ -40,8 +40,9 @@ TEST(ScrollerModelNumber, LettersThenMarks)
         {'!', 27},
         {'?', 28}
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ScrollerModelNumber(c.character), c.model) << "'" << c.character << "'";
+    }
 }
 
 TEST(NextLayoutPosition, WindowAndSpacing)
@@ -87,8 +88,9 @@ TEST(SpinStep, NegativeStepsBecomeMaskMinusStep)
 {
     BuildTrigTables(10);
     const int16_t steps[] = {1026, 1025, 1024, 0, 1, 2, 3};
-    for (uint16_t r = 0; r < 7; ++r)
+    for (uint16_t r = 0; r < 7; ++r) {
         EXPECT_EQ(SpinStep(r), steps[r]) << "Random value " << r;
+    }
     // Through the angle mask, the spins are 0..3 forward, with 0, 1 and 2 twice as likely.
     EXPECT_EQ((0 + SpinStep(0)) & TrigMask, 2);
     EXPECT_EQ((0 + SpinStep(2)) & TrigMask, 0);
@@ -128,12 +130,14 @@ class ScrollerTest : public MachineFixture {
     void SetUp() override
     {
         MachineFixture::SetUp();
-        if (RomFont8x8 == nullptr)
+        if (RomFont8x8 == nullptr) {
             LoadRomFont(); // the caption's font, loaded once as at start-up
+        }
         BuildTrigTables(10);
         ResetLetterModels();
-        for (int n = 1; n <= LetterModelCount; ++n)
+        for (int n = 1; n <= LetterModelCount; ++n) {
             PrepareLetterModel(n);
+        }
     }
     void TearDown() override
     {
@@ -157,8 +161,9 @@ TEST_F(ScrollerTest, SetUpDrawsThreeSpinsPerCharacter)
     std::vector<int16_t> first_spins;
     for (int i = 0; i < 90; ++i) {
         const uint16_t r = Random(7);
-        if (i < 3)
+        if (i < 3) {
             first_spins.push_back(SpinStep(r));
+        }
     }
     EXPECT_EQ(Random(1000), after_setup);
     EXPECT_EQ(LetterSpin[0].x, first_spins[0]);

@@ -100,8 +100,9 @@ TEST(TriangleCross, SignTellsWhichWayAFaceTurns)
  // 200 x 200 = 40000 wraps to -25536 in 16 bits.
         {    "wraps to 16 bits", 0, 0, 200,  0,  0, 200, -25536},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TriangleCross(c.xa, c.ya, c.xb, c.yb, c.xc, c.yc), c.cross) << c.name;
+    }
 }
 
 TEST(SortFacesByDepth, FarthestFirstWithThePartitionsTieOrder)
@@ -120,12 +121,14 @@ TEST(SortFacesByDepth, FarthestFirstWithThePartitionsTieOrder)
     };
     for (const Case& c : cases) {
         std::vector<FaceDepth> list;
-        for (size_t i = 0; i < c.depths.size(); ++i)
+        for (size_t i = 0; i < c.depths.size(); ++i) {
             list.push_back({static_cast<int16_t>(i + 1), c.depths[i]});
+        }
         SortFacesByDepth(list.data(), static_cast<int>(list.size()));
         std::vector<int16_t> order;
-        for (const FaceDepth& entry : list)
+        for (const FaceDepth& entry : list) {
             order.push_back(entry.face);
+        }
         EXPECT_EQ(order, c.order) << c.name;
     }
 }

@@ -30,10 +30,12 @@ TEST(BuildTrigTables, TelltaleValuesOfTheShowsTables)
         EXPECT_EQ(CosTable[c.index], c.cosine) << "index " << c.index;
     }
     const int first_sines[] = {0, 2, 3, 5, 6, 8, 9, 11, 13};
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(SinTable[i], first_sines[i]) << "index " << i;
-    for (int i = 0; i < 1024; ++i)
+    }
+    for (int i = 0; i < 1024; ++i) {
         ASSERT_EQ(CosTable[i], SinTable[(i + 256) & TrigMask]) << "index " << i;
+    }
 }
 
 // Angles fold into the table by AND TrigMask, negative ones included.

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,8 @@ void WritePicture(const fs::path& path, int seed)
 
 fs::path TemporaryPath(const std::string& name)
 {
-    return fs::temp_directory_path() / ("yuletide_" + name + "_" + std::to_string(::getpid()));
+    static const size_t build = std::hash<std::string>{}(YULETIDE_BINARY_DIR);
+    return fs::temp_directory_path() / ("yuletide_" + std::to_string(build % 1000000) + "_" + name);
 }
 
 fs::path MakeShowFolder(const std::string& name)
@@ -77,8 +78,8 @@ ShowRun
 RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
 {
     // The captures go beside the folder, never into it: it may be the real assets folder.
-    const fs::path out        = TemporaryPath(folder.filename().string() + "_stdout.txt");
-    const fs::path err        = TemporaryPath(folder.filename().string() + "_stderr.txt");
+    const fs::path out        = folder.parent_path() / (folder.filename().string() + "_stdout.txt");
+    const fs::path err        = folder.parent_path() / (folder.filename().string() + "_stderr.txt");
     const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
                                 YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";

@@ -11,8 +11,8 @@ struct ShowRun {
     std::string err; // standard error
 };
 
-// `name` made unique to this test process under the system's temporary folder, so that runs in
-// parallel (another build folder, another checkout) never share a file.
+// `name` under the system's temporary folder, made unique to this build folder: test runs of two
+// builds (another build type, another checkout) never share a file, and a rerun reuses its own.
 std::filesystem::path TemporaryPath(const std::string& name);
 // A fresh folder under the system's temporary folder, holding fixture pictures under the four
 // picture names, made with the project's PCX writer; no module.
