@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,7 +38,9 @@ struct Wav {
 // Runs yuletide-modplay on `module` with `options` into a WAV file and reads it back.
 Wav Render(const std::string& module, const std::string& options)
 {
-    const std::string out     = ::testing::TempDir() + "modplay_test.wav";
+    // One file per test process: ctest runs the tests of this file side by side.
+    const std::string out =
+        ::testing::TempDir() + "modplay_test_" + std::to_string(getpid()) + ".wav";
     const std::string command = std::string(YULETIDE_BINARY_DIR) +
                                 "/tools/modplay/yuletide-modplay '" + module + "' --wav '" + out +
                                 "' " + options;
