@@ -21,6 +21,7 @@ constexpr char HelpText[] =
     "  --fullscreen         start in desktop fullscreen (Alt+Enter or F11 toggles)\n"
     "  --scale N            open an N*320 x N*240 window (N*200 high with --square-pixels)\n"
     "  --square-pixels      show 320 x 200 with square pixels instead of at 4:3\n"
+    "  --no-vsync           present without waiting for the display's vertical blank\n"
     "  --record DIR         render offline: DIR/000001.png ... per retrace, frames.tsv, audio.wav\n"
     "  --video FILE         render offline into a video file through ffmpeg\n"
     "  --wav FILE           render offline, writing only the sound\n"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (std::strcmp(arg, "--fullscreen") == 0) {
             options.fullscreen = true;
+        } else if (std::strcmp(arg, "--no-vsync") == 0) {
+            options.vsync = false;
         } else if (std::strcmp(arg, "--square-pixels") == 0) {
             options.square_pixels = true;
         } else if (std::strcmp(arg, "--scale") == 0) {
@@ -102,6 +105,6 @@ int main(int argc, char** argv)
     if (!StartSession(options)) {
         return 1;
     }
-    const int code = RunDemo();
+    const int code = RunSession(RunDemo);
     return EndSession() ? code : 1;
 }

@@ -28,18 +28,16 @@ struct Timeline {
     MachineMode mode  = MachineMode::Offline;
     MachineHost* host = &null_host;
     bool powered      = false;
-    // The audio clock (offline: the machine clock too): the time of the next GF1 frame, and of
-    // the next IRQ0.
+    // The time of the next GF1 frame, and of the next IRQ0.
     MachineTime next_frame = 0;
     MachineTime next_irq   = 0;
     uint32_t pit_loads     = 0;
-    // The foreground's clock (offline) and what it has seen.
+    // The foreground's clock and what it has seen.
     MachineTime now              = 0;
     uint64_t retraces            = 0; // retraces begun and shown
     MachineTime last_status_read = 0;
     bool status_read_before      = false;
     MachineTime last_poll        = 0;
-    uint64_t live_start_ns       = 0;
     std::array<float, 2 * RenderChunk> chunk{};
 };
 
@@ -119,38 +117,25 @@ void ShowRetrace()
                            MachineDac().Components().data());
 }
 
-// Renders the GF1 frames that fall before `limit` (at most `max_frames`), delivering IRQ0s at the
-// frames where they fall; with `show_retraces` the retraces up to `limit` too (offline). Frames go
-// to `out` when given, else to the host. Returns the frames rendered.
-int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces)
+// Runs the machine up to `limit`: the GF1 frames before it go to the host, with the IRQ0s and
+// retraces delivered at the frames where they fall.
+void RunMachine(MachineTime limit)
 {
-    InterruptLockScope lock;
-    int rendered        = 0;
-    const uint32_t rate = MachineGf1().OutputRateHz();
-    while (rendered < max_frames) {
+    while (true) {
         SyncPit(timeline.next_frame);
-        const MachineTime retrace_at =
-            show_retraces ? RetraceStart(timeline.retraces + 1) : ~MachineTime{0};
-        const MachineTime event_at = std::min({timeline.next_irq, retrace_at, limit});
-        const MachineTime period   = FramePeriodUnits();
-        if (out != nullptr && MachineGf1().OutputRateHz() != rate) {
-            break; // one rate per pull
-        }
+        const MachineTime retrace_at = RetraceStart(timeline.retraces + 1);
+        const MachineTime event_at   = std::min({timeline.next_irq, retrace_at, limit});
+        const MachineTime period     = FramePeriodUnits();
         if (timeline.next_frame < event_at) {
             const MachineTime due = (event_at - timeline.next_frame + period - 1) / period;
-            const int n           = static_cast<int>(std::min<MachineTime>(
-                {due, static_cast<MachineTime>(max_frames - rendered), RenderChunk}));
-            float* target         = out != nullptr ? out + 2 * rendered : timeline.chunk.data();
-            MachineGf1().Render(target, n);
-            if (out == nullptr) {
-                timeline.host->AudioFrames(target, n, MachineGf1().OutputRateHz());
-            }
+            const int n           = static_cast<int>(std::min<MachineTime>(due, RenderChunk));
+            MachineGf1().Render(timeline.chunk.data(), n);
+            timeline.host->AudioFrames(timeline.chunk.data(), n, MachineGf1().OutputRateHz());
             timeline.next_frame += static_cast<MachineTime>(n) * period;
-            rendered += n;
             continue;
         }
         if (event_at == limit && event_at < timeline.next_irq && event_at < retrace_at) {
-            break;
+            return;
         }
         if (timeline.next_irq == event_at) {
             RaiseIrq0();
@@ -160,27 +145,8 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
             ShowRetrace();
         }
         if (event_at >= limit) {
-            break;
+            return;
         }
-    }
-    return rendered;
-}
-
-void AdvanceOffline(MachineTime time)
-{
-    if (time <= timeline.now) {
-        return;
-    }
-    RunMachine(time, INT32_MAX, nullptr, true);
-    timeline.now = time;
-}
-
-void ShowDueRetracesLive()
-{
-    const uint64_t k = RetraceIndexAt(ForegroundNow());
-    if (k > timeline.retraces) {
-        timeline.retraces = k - 1; // a slow frame skips retraces; the latest is shown once
-        ShowRetrace();
     }
 }
 
@@ -211,10 +177,7 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     AttachPortDevice(&MachineGf1());
     timeline.pit_loads = MachinePit().LoadCount();
     timeline.next_irq  = Irq0PeriodUnits();
-    if (mode == MachineMode::Live) {
-        timeline.live_start_ns = timeline.host->MonotonicNanoseconds();
-    }
-    timeline.powered = true;
+    timeline.powered   = true;
 }
 
 void PowerOffMachine()
@@ -238,12 +201,7 @@ MachineMode CurrentMachineMode()
 
 MachineTime ForegroundNow()
 {
-    if (timeline.mode == MachineMode::Offline) {
-        return timeline.now;
-    }
-    const uint64_t ns = timeline.host->MonotonicNanoseconds() - timeline.live_start_ns;
-    return static_cast<MachineTime>(static_cast<unsigned __int128>(ns) * MachineUnitsPerSecond /
-                                    1000000000u);
+    return timeline.now;
 }
 
 double MachineSeconds(MachineTime time)
@@ -260,52 +218,33 @@ MachineTime MachineTimeFromSeconds(double seconds)
 
 void ForegroundWaitUntil(MachineTime time)
 {
-    if (timeline.mode == MachineMode::Offline) {
-        AdvanceOffline(time);
+    if (time <= timeline.now) {
         return;
     }
-    if (!MachineQuitRequested() && ForegroundNow() < time) {
-        const unsigned __int128 ns =
-            static_cast<unsigned __int128>(time) * 1000000000u / MachineUnitsPerSecond;
-        timeline.host->SleepUntilNanoseconds(timeline.live_start_ns + static_cast<uint64_t>(ns) +
-                                             1);
-    }
-    ShowDueRetracesLive();
+    RunMachine(time);
+    timeline.now = time;
 }
 
 void ForegroundPoll()
 {
     timeline.host->PumpEvents();
-    const MachineTime target = timeline.last_poll + PollStep;
-    if (ForegroundNow() < target) {
-        ForegroundWaitUntil(target);
-    } else if (timeline.mode == MachineMode::Live) {
-        ShowDueRetracesLive();
-    }
-    timeline.last_poll = ForegroundNow();
+    ForegroundWaitUntil(timeline.last_poll + PollStep);
+    timeline.last_poll = timeline.now;
 }
 
 bool ForegroundReadRetrace()
 {
-    MachineTime time = ForegroundNow();
+    MachineTime time = timeline.now;
     if (timeline.status_read_before && !EdgeBetween(timeline.last_status_read, time)) {
         // Nothing could have changed since the last read: the program would poll until the
         // next edge, so let time pass to it instead.
         time = NextRetraceEdge(std::max(time, timeline.last_status_read));
         timeline.host->PumpEvents();
         ForegroundWaitUntil(time);
-    } else if (timeline.mode == MachineMode::Live) {
-        ShowDueRetracesLive();
     }
     timeline.status_read_before = true;
     timeline.last_status_read   = time;
     return InRetrace(time);
-}
-
-int MachineRenderAudio(float* stereo, int frames, uint32_t& rate_hz)
-{
-    rate_hz = MachineGf1().OutputRateHz();
-    return RunMachine(~MachineTime{0}, frames, stereo, false);
 }
 
 void RequestMachineQuit()

@@ -1,0 +1,50 @@
+#include "platform/host/display_errors.h"
+
+#include <X11/Xlib.h>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<bool>* display_lost = nullptr;
+void (*connection_lost)()       = nullptr;
+
+int OnXError(Display*, XErrorEvent*)
+{
+    // Xlib's own handler would end the process here; an error about our window means it is gone.
+    if (display_lost != nullptr) {
+        display_lost->store(true);
+    }
+    return 0;
+}
+
+int OnXConnectionLost(Display*)
+{
+    if (connection_lost != nullptr) {
+        connection_lost();
+    }
+    std::_Exit(1);
+}
+
+} // namespace
+
+void CatchDisplayErrors(std::atomic<bool>* lost, void (*on_connection_lost)())
+{
+    display_lost    = lost;
+    connection_lost = on_connection_lost;
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXConnectionLost);
+}
+
+bool XServerAnswers()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        return false;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
