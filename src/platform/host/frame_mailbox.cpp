@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-void FrameMailbox::Publish(uint64_t number,
-                           MachineTime time,
-                           const uint8_t* pixels,
-                           const uint8_t* dac)
+void FrameMailbox::Publish(
+    uint64_t number, MachineTime time, uint32_t ticks, const uint8_t* pixels, const uint8_t* dac)
 {
     std::lock_guard<std::mutex> hold(lock_);
     LiveFrame& slot = slots_[static_cast<size_t>(published_ % Slots)];
     slot.number     = number;
     slot.time       = time;
+    slot.ticks      = ticks;
     std::memcpy(slot.pixels.data(), pixels, slot.pixels.size());
     std::memcpy(slot.dac.data(), dac, slot.dac.size());
     ++published_;

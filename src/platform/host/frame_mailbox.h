@@ -13,6 +13,7 @@
 struct LiveFrame {
     uint64_t number  = 0; // retrace number, from 1
     MachineTime time = 0;
+    uint32_t ticks   = 0; // the player's tick count when it was published
     std::array<uint8_t, 64000> pixels{};
     std::array<uint8_t, 768> dac{};
 };
@@ -20,7 +21,11 @@ struct LiveFrame {
 class FrameMailbox {
   public:
     // Machine's thread: a retrace's frame.
-    void Publish(uint64_t number, MachineTime time, const uint8_t* pixels, const uint8_t* dac);
+    void Publish(uint64_t number,
+                 MachineTime time,
+                 uint32_t ticks,
+                 const uint8_t* pixels,
+                 const uint8_t* dac);
     // Window's thread: copies the newest frame not later than `now` into `frame` when it is newer
     // than the frame already there; false when there is none.
     bool TakeNewest(MachineTime now, LiveFrame& frame);

@@ -27,9 +27,12 @@ uint64_t NanosecondsFromUnits(MachineTime units)
 
 } // namespace
 
-LiveHost::LiveHost(const std::atomic<bool>& quit, bool window, std::string capture_dir)
-    : quit_(quit), window_(window), capture_dir_(std::move(capture_dir)), ring_(RingFrames),
-      audio_(ring_)
+LiveHost::LiveHost(const std::atomic<bool>& quit,
+                   bool window,
+                   std::string capture_dir,
+                   uint32_t (*ticks)())
+    : quit_(quit), window_(window), capture_dir_(std::move(capture_dir)), ticks_(ticks),
+      ring_(RingFrames), audio_(ring_)
 {
     input_.reserve(MaxQueuedInput);
     draining_.reserve(MaxQueuedInput);
@@ -48,7 +51,7 @@ void LiveHost::Retrace(uint64_t number, MachineTime time, const uint8_t* pixels,
     if (requested_mode_.load() != 0x13) {
         return; // only the graphics screen is shown
     }
-    mailbox_.Publish(number, time, pixels, dac);
+    mailbox_.Publish(number, time, ticks_ != nullptr ? ticks_() : 0, pixels, dac);
     if (!capture_dir_.empty()) {
         char name[32];
         std::snprintf(

@@ -30,7 +30,11 @@ class LiveHost final : public MachineHost {
     // `quit` is the run's quit flag (set by the window, Esc or a signal); `window`: a window shows
     // the graphics screen, and the sound waits for it; `capture_dir`, when not empty, receives
     // every published frame as a PNG (a test's view of the machine's output).
-    LiveHost(const std::atomic<bool>& quit, bool window, std::string capture_dir);
+    // `ticks` reads the player's tick count for the frames (may be null).
+    LiveHost(const std::atomic<bool>& quit,
+             bool window,
+             std::string capture_dir,
+             uint32_t (*ticks)());
 
     // Machine's thread.
     void VideoModeChanged(uint8_t mode) override;
@@ -79,6 +83,7 @@ class LiveHost final : public MachineHost {
     const std::atomic<bool>& quit_;
     bool window_;
     std::string capture_dir_;
+    uint32_t (*ticks_)();
     uint64_t captured_ = 0; // graphics frames so far, numbered as a recording numbers them
     AudioRing ring_;
     LiveAudio audio_;

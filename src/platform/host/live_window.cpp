@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,9 @@ int LiveWindow::Run(int (*program)())
     CatchDisplayErrors(&display_lost_, OnConnectionLost);
     machine_           = std::thread([this, program] {
         machine_id_.store(std::this_thread::get_id());
+        // The machine must keep the ring ahead of the device on a busy host: a higher priority
+        // where the system grants it (it sleeps whenever it is ahead, so it never hogs the CPU).
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
         code_ = program();
         machine_done_.store(true);
     });
@@ -178,9 +182,10 @@ bool LiveWindow::PresentDue()
     ++presented_;
     if (log_ != nullptr) {
         std::fprintf(log_,
-                     "%llu\t%.6f\t%.6f\n",
+                     "%llu\t%.6f\t%u\t%.6f\n",
                      static_cast<unsigned long long>(frame_->number),
                      MachineSeconds(frame_->time),
+                     frame_->ticks,
                      static_cast<double>(shown_ns - start_ns_) * 1e-9);
     }
     return true;

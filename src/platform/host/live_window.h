@@ -21,8 +21,9 @@ class LiveWindow {
     LiveWindow(const LiveWindow&)            = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
 
-    // Writes one line per presented frame to `path` (frame, machine seconds, wall seconds since
-    // the session started) and a summary at the end: the test's view of what reached the screen.
+    // Writes one line per presented frame to `path` (retrace number, machine seconds, the
+    // player's ticks, wall seconds since the session started) and a summary at the end: the
+    // test's view of what reached the screen.
     void OpenPresentLog(const char* path);
     // Runs `program` on the machine's thread until it returns and its sound has played, or the
     // run is told to quit; returns its result.

@@ -175,7 +175,7 @@ bool StartSession(const SessionOptions& options)
         }
         const char* capture = std::getenv("YULETIDE_CAPTURE_FRAMES");
         starting->live      = std::make_unique<LiveHost>(
-            quit_requested, options.window, capture != nullptr ? capture : "");
+            quit_requested, options.window, capture != nullptr ? capture : "", options.ticks);
         if (options.window) {
             starting->window = std::make_unique<LiveWindow>(
                 *starting->live,

@@ -84,6 +84,9 @@ bool Window::Open()
                           surface->format->Bmask == 0x000000FFu;
             if (on_surface_) {
                 argb_.resize(static_cast<size_t>(FrameWidth) * FrameHeight);
+                // A first present makes the surface's first real frame as quick as the rest.
+                SDL_FillRect(surface, nullptr, 0);
+                SDL_UpdateWindowSurface(window_);
                 fullscreen_    = options_.fullscreen;
                 pointer_shown_ = !fullscreen_;
                 SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
