@@ -26,4 +26,5 @@ RUN_PACKAGES=(g++ make cmake ninja-build pkg-config ca-certificates
               libsdl2-dev libx11-dev libspeexdsp-dev libpng-dev)
 # What the tests, benchmarks, sanitizer and fuzz builds and the peer players need on top.
 CHECK_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
-                libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git)
+                libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git
+                xvfb openbox xdotool pulseaudio pulseaudio-utils sox)

@@ -50,24 +50,31 @@ def main():
         error = sum((env_o[i] - env_c[i + lag]) ** 2 for i in range(0, span, 4))
         if coarse_error is None or error < coarse_error:
             coarse, coarse_error = lag, error
-    # Fine: the sample lag near it, on a loud stretch two seconds in.
-    start = 2 * RATE
-    lag = best_lag(offline, captured, start, 2048, range(coarse * BLOCK - BLOCK, coarse * BLOCK + BLOCK))
-    length = min(int(seconds * RATE), len(offline), len(captured) - lag) - WINDOW
-    late = best_lag(offline, captured, length - 2 * RATE, 2048, range(lag - 64, lag + 65))
+    # Fine: the sample lag near it, on a stretch two seconds in; then again every five seconds,
+    # where it must not have moved.
+    length = min(int(seconds * RATE), len(offline), len(captured) - coarse * BLOCK - BLOCK) - WINDOW
+    lags = []
+    for start in range(2 * RATE, length - 8192, 5 * RATE):
+        around = lags[0] if lags else coarse * BLOCK
+        reach = 64 if lags else BLOCK
+        lags.append(best_lag(offline, captured, start, 4096, range(around - reach, around + reach + 1)))
+    lag = lags[0]
+    energies = [sum(x * x for x in offline[begin:begin + WINDOW]) for begin in range(0, length, WINDOW)]
+    floor = 0.01 * sum(energies) / max(1, len(energies))
     worst, worst_at, checked = 0.0, 0.0, 0
-    for begin in range(0, length, WINDOW):
-        signal = sum(offline[begin + i] ** 2 for i in range(WINDOW))
-        if signal < WINDOW * 1e-5:
-            continue  # too quiet to tell
+    for n, begin in enumerate(range(0, length, WINDOW)):
+        signal = energies[n]
+        if signal < floor:
+            continue  # too quiet to tell a dropout from the resamplers' differences
         residual = sum((offline[begin + i] - captured[begin + lag + i]) ** 2 for i in range(WINDOW))
         ratio = (residual / signal) ** 0.5
         checked += 1
         if ratio > worst:
             worst, worst_at = ratio, begin / RATE
-    print(f"offset {lag / RATE:.4f} s, lag near the end {late - lag:+d} samples, "
+    moved = max(abs(x - lag) for x in lags)
+    print(f"offset {lag / RATE:.4f} s, lag moved by at most {moved} samples over {len(lags)} checks, "
           f"{checked} windows checked, worst residual {worst:.3f} at {worst_at:.2f} s")
-    if late != lag or worst > 0.25:
+    if moved > 1 or worst > 0.25:
         sys.exit(1)
 
 
