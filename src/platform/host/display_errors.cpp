@@ -1,5 +1,7 @@
 #include "platform/host/display_errors.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <cstdlib>
 
@@ -33,6 +35,24 @@ void CatchDisplayErrors(std::atomic<bool>* lost, void (*on_connection_lost)())
     connection_lost = on_connection_lost;
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXConnectionLost);
+}
+
+void* XConnectionOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return info.info.x11.display;
+}
+
+void SettleXRequests(void* connection)
+{
+    if (connection != nullptr) {
+        XSync(static_cast<Display*>(connection), False);
+    }
 }
 
 bool XServerAnswers()

@@ -5,9 +5,17 @@
 
 #include <atomic>
 
+struct SDL_Window;
+
 // Routes X protocol errors to `lost` (set to true; the caller's loop then takes the quit path) and
 // a lost connection to `on_connection_lost`, which must not return. Call after SDL's video
 // subsystem is up (SDL installs its own handlers there). Harmless when the display is not X.
 void CatchDisplayErrors(std::atomic<bool>* lost, void (*on_connection_lost)());
+// The X connection behind `window` (null when it is not on X), to settle requests later.
+void* XConnectionOf(SDL_Window* window);
+// Waits until the X server has answered every request sent on `connection` (from XConnectionOf),
+// so that errors about a window destroyed from outside reach the handler above now, before SDL
+// puts Xlib's own handler back at shutdown.
+void SettleXRequests(void* connection);
 // Whether DISPLAY names an X server that answers (false also when DISPLAY is unset).
 bool XServerAnswers();

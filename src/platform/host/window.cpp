@@ -1,6 +1,7 @@
 #include "platform/host/window.h"
 
 #include "platform/host/dac_colours.h"
+#include "platform/host/display_errors.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -68,6 +69,7 @@ bool Window::Open()
     }
     window_ = SDL_CreateWindow(
         "yuletide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    x_connection_ = XConnectionOf(window_);
     if (window_ != nullptr) {
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         renderer_          = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE | vsync);
@@ -131,7 +133,9 @@ void Window::Close()
     }
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
+        SettleXRequests(x_connection_); // a window destroyed from outside answers with an error
     }
+    x_connection_    = nullptr;
     prescaled_       = nullptr;
     frame_           = nullptr;
     renderer_        = nullptr;

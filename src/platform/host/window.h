@@ -60,6 +60,7 @@ class Window {
 
     WindowOptions options_;
     SDL_Window* window_        = nullptr;
+    void* x_connection_        = nullptr; // the window's X display, when it is on X
     SDL_Renderer* renderer_    = nullptr;
     SDL_Texture* frame_        = nullptr; // 320 x 200, nearest
     SDL_Texture* prescaled_    = nullptr; // integer multiple, linear
