@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+// Once the program has returned, the sound still queued plays out for at most this long.
+constexpr uint64_t LongestSoundTailNs = 500000000;
+
 // Host input on its way to the machine.
 struct LiveInput {
     enum class Kind : uint8_t { Key, ButtonDown, ButtonUp } kind;

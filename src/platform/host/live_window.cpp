@@ -12,8 +12,6 @@ namespace {
 
 // With no frame due, the window's thread looks at events at least this often.
 constexpr uint64_t LongestNapNs = 10000000;
-// After the show returns, its last sound plays for at most this long.
-constexpr uint64_t LongestTailNs = 500000000;
 
 LiveWindow* running_window = nullptr; // for Xlib's connection-lost handler
 
@@ -96,7 +94,7 @@ int LiveWindow::Run(int (*program)())
         if (machine_done_.load() && !finished) {
             finished = true;
             host_.MachineFinished();
-            tail_ends = now_ns + LongestTailNs;
+            tail_ends = now_ns + LongestSoundTailNs;
         }
         if (finished && (host_.Ring().QueuedFrames() == 0 || now_ns > tail_ends)) {
             break;

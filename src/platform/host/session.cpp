@@ -20,13 +20,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-
-// How long the end of the sound may take to play out once the program has returned.
-constexpr uint64_t LongestTailNs = 500000000;
 
 struct Session {
     SessionOptions options;
@@ -106,7 +101,7 @@ void InstallSignalHandlers()
 void PlayTail(LiveHost& live)
 {
     live.MachineFinished();
-    const uint64_t give_up = HostMonotonicNanoseconds() + LongestTailNs;
+    const uint64_t give_up = HostMonotonicNanoseconds() + LongestSoundTailNs;
     while (live.Ring().QueuedFrames() > 0 && !quit_requested.load() &&
            HostMonotonicNanoseconds() < give_up) {
         HostSleepUntil(HostMonotonicNanoseconds() + 5000000, &quit_requested);
