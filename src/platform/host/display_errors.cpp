@@ -3,19 +3,18 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
 
-std::atomic<bool>* display_lost = nullptr;
-void (*connection_lost)()       = nullptr;
+std::atomic<bool> error_seen{false};
+void (*connection_lost)() = nullptr;
 
 int OnXError(Display*, XErrorEvent*)
 {
     // Xlib's own handler would end the process here; an error about our window means it is gone.
-    if (display_lost != nullptr) {
-        display_lost->store(true);
-    }
+    error_seen.store(true);
     return 0;
 }
 
@@ -29,12 +28,16 @@ int OnXConnectionLost(Display*)
 
 } // namespace
 
-void CatchDisplayErrors(std::atomic<bool>* lost, void (*on_connection_lost)())
+void CatchDisplayErrors(void (*on_connection_lost)())
 {
-    display_lost    = lost;
     connection_lost = on_connection_lost;
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXConnectionLost);
+}
+
+bool DisplayErrorSeen()
+{
+    return error_seen.load();
 }
 
 void* XConnectionOf(SDL_Window* window)

@@ -61,7 +61,7 @@ bool LiveWindow::IsMachineThread() const
 int LiveWindow::Run(int (*program)())
 {
     running_window = this;
-    CatchDisplayErrors(&display_lost_, OnConnectionLost);
+    CatchDisplayErrors(OnConnectionLost);
     machine_           = std::thread([this, program] {
         machine_id_.store(std::this_thread::get_id());
         // The machine must keep the ring ahead of the device on a busy host: a higher priority
@@ -78,7 +78,7 @@ int LiveWindow::Run(int (*program)())
         }
         const uint64_t now_ns = HostMonotonicNanoseconds();
         PumpEvents(now_ns);
-        if (display_lost_.load()) {
+        if (DisplayErrorSeen()) {
             quit_.store(true);
         }
         if (quit_.load()) {
@@ -159,7 +159,7 @@ void LiveWindow::FollowVideoMode()
         if (!window_.Open()) {
             quit_.store(true);
         }
-        CatchDisplayErrors(&display_lost_, OnConnectionLost); // SDL may have set its own
+        CatchDisplayErrors(OnConnectionLost); // SDL may have set its own
         host_.SetDisplayReady(true);
     } else if (!graphics && window_.IsOpen()) {
         window_.Close();
@@ -227,7 +227,9 @@ void LiveWindow::ParkForExit()
 {
     host_.Audio().Stop();
     window_.Close();
-    SDL_Quit();
+    if (!DisplayErrorSeen()) {
+        SDL_Quit();
+    }
     if (log_ != nullptr) {
         WriteSummary();
         std::fclose(log_);

@@ -50,7 +50,6 @@ class LiveWindow {
     std::atomic<std::thread::id> machine_id_{};
     int code_ = 0;
     std::atomic<bool> machine_done_{false};
-    std::atomic<bool> display_lost_{false};
     std::atomic<bool> exit_requested_{false};
     std::atomic<bool> parked_{false};
     std::unique_ptr<LiveFrame> frame_; // the frame on screen

@@ -222,8 +222,8 @@ bool EndSession()
     PowerOffMachine();
     ending->window.reset();
     ending->live.reset();
-    if (ending->sdl_used) {
-        SDL_Quit();
+    if (ending->sdl_used && !DisplayErrorSeen()) {
+        SDL_Quit(); // not after the display went away: it would wait for the lost window
     }
     if (!ok) {
         std::fprintf(stderr, "yuletide: the recording is incomplete\n");

@@ -122,6 +122,15 @@ bool Window::Open()
 
 void Window::Close()
 {
+    // Errors still on their way about a window destroyed from outside arrive now.
+    SettleXRequests(x_connection_);
+    if (DisplayErrorSeen()) {
+        // Gone already: SDL would wait forever for it to unmap. The process is ending anyway.
+        prescaled_ = nullptr;
+        frame_     = nullptr;
+        renderer_  = nullptr;
+        window_    = nullptr;
+    }
     if (prescaled_ != nullptr) {
         SDL_DestroyTexture(prescaled_);
     }
@@ -133,7 +142,6 @@ void Window::Close()
     }
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
-        SettleXRequests(x_connection_); // a window destroyed from outside answers with an error
     }
     x_connection_    = nullptr;
     prescaled_       = nullptr;
