@@ -79,7 +79,10 @@ bool Window::Open()
         if (renderer_ != nullptr && DrawsOnTheCpu(renderer_)) {
             // A renderer on the CPU would scale twice; the surface path scales once.
             SDL_DestroyRenderer(renderer_);
-            renderer_            = nullptr;
+            renderer_ = nullptr;
+            // The window system's own framebuffer (MIT-SHM on X), not one more texture drawn by
+            // that same software rasterizer.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             SDL_Surface* surface = SDL_GetWindowSurface(window_);
             on_surface_          = surface != nullptr && surface->format->BytesPerPixel == 4 &&
                           surface->format->Rmask == 0x00FF0000u &&
