@@ -200,7 +200,8 @@ void LiveAudio::RunStandIn()
     // every 5 ms, the frames whose time has come by the monotonic clock.
     uint64_t deadline = HostMonotonicNanoseconds();
     uint64_t last_ns  = 0;
-    MachineTime until = 0; // the machine time drained so far
+    MachineTime due   = 0; // the machine time that should have been heard by now
+    MachineTime until = 0; // the machine time drained so far (up to a frame past `due`)
     while (!stopping_.load()) {
         deadline += StandInStepNs;
         HostSleepUntil(deadline, &stopping_);
@@ -212,26 +213,27 @@ void LiveAudio::RunStandIn()
             first_sound_ns_.store(now_ns);
             last_ns = now_ns;
         }
-        // A dry ring stops the clock here as silence does on a device: only what was drained
-        // counts as heard.
-        const MachineTime target = until + UnitsFromNanoseconds(now_ns - last_ns);
-        last_ns                  = now_ns;
-        uint32_t rate            = 0;
-        MachineTime first        = 0;
-        while (until < target) {
+        due += UnitsFromNanoseconds(now_ns - last_ns);
+        last_ns           = now_ns;
+        uint32_t rate     = 0;
+        MachineTime first = 0;
+        while (until < due) {
             const MachineTime frame_units = MachineUnitsPerSecond / input_rate_hz_;
             const int wanted              = static_cast<int>(
-                std::min<MachineTime>((target - until + frame_units - 1) / frame_units, MaxTake));
+                std::min<MachineTime>((due - until + frame_units - 1) / frame_units, MaxTake));
             const int took = ring_.Take(taken_.data(), wanted, rate, first);
             if (took == 0) {
+                // A dry ring stops the clock here, as silence does on a device: only what was
+                // drained counts as heard.
                 if (!writer_finished_.load()) {
                     dropouts_.fetch_add(1);
                 }
+                due = until;
                 break;
             }
             input_rate_hz_ = rate;
             until = first + static_cast<MachineTime>(took) * (MachineUnitsPerSecond / rate);
         }
-        SetAnchor(std::min(until, target), now_ns);
+        SetAnchor(std::min(until, due), now_ns);
     }
 }
