@@ -55,6 +55,6 @@ int main(int argc, char** argv)
         return 1;
     }
     WarnAboutShowModule();
-    const int code = RunDemo();
+    const int code = RunSession(RunDemo);
     return EndSession() ? code : 1;
 }

@@ -4,26 +4,24 @@
 
 #include <array>
 #include <atomic>
-#include <cassert>
-#include <mutex>
 
 namespace {
 
 void BiosClockHandler();
 
+// All of it belongs to the thread that runs the machine: IRQ0 is raised by the timeline on that
+// thread, so CLI/STI need no lock.
 struct InterruptState {
-    std::mutex lock;                                          // CLI on one thread, IRQ0 on another
-    std::array<std::atomic<InterruptHandler>, 256> vectors{}; // the real-mode vector table
-    bool irq0_in_service = false;                             // set on delivery, cleared by EOI
-    bool irq0_pending    = false;                             // raised while blocked
+    std::array<InterruptHandler, 256> vectors{}; // the real-mode vector table
+    bool irq0_in_service = false;                // set on delivery, cleared by EOI
+    bool irq0_pending    = false;                // raised while blocked
+    bool interrupts_off  = false;                // the foreground executed CLI
+    int interrupt_depth  = 0;                    // a handler is running
+    // Read by hosts and tests on other threads.
     std::atomic<uint32_t> time_of_day{0};
 };
 
 InterruptState state;
-
-thread_local bool holds_lock     = false; // this thread owns state.lock
-thread_local bool interrupts_off = false; // this thread executed CLI (foreground)
-thread_local int interrupt_depth = 0;     // this thread runs a handler
 
 void BiosClockHandler()
 {
@@ -35,52 +33,44 @@ void RunIrq0Handler()
 {
     state.irq0_in_service = true;
     state.irq0_pending    = false;
-    ++interrupt_depth;
-    InterruptHandler handler = state.vectors[TimerInterrupt].load(std::memory_order_relaxed);
-    handler();
-    --interrupt_depth;
+    ++state.interrupt_depth;
+    state.vectors[TimerInterrupt]();
+    --state.interrupt_depth;
 }
 
 } // namespace
 
 InterruptHandler ReadInterruptVector(uint8_t number)
 {
-    return state.vectors[number].load(std::memory_order_relaxed);
+    return state.vectors[number];
 }
 
 void WriteInterruptVector(uint8_t number, InterruptHandler handler)
 {
-    state.vectors[number].store(handler, std::memory_order_relaxed);
+    state.vectors[number] = handler;
 }
 
 void DisableInterrupts()
 {
-    if (interrupt_depth > 0 || interrupts_off) {
-        return; // inside a handler the lock is already ours; a second CLI changes nothing
+    if (state.interrupt_depth == 0) {
+        state.interrupts_off = true; // inside a handler interrupts are already off
     }
-    if (!holds_lock) {
-        state.lock.lock();
-        holds_lock = true;
-    }
-    interrupts_off = true;
 }
 
 void EnableInterrupts()
 {
-    if (interrupt_depth > 0 || !interrupts_off) {
+    if (state.interrupt_depth > 0 || !state.interrupts_off) {
         return; // a handler's STI lets other interrupts in; IRQ0 itself waits for its EOI
     }
-    interrupts_off = false;
+    state.interrupts_off = false;
     if (state.irq0_pending && !state.irq0_in_service) {
         RunIrq0Handler();
     }
-    state.lock.unlock();
-    holds_lock = false;
 }
 
 bool InInterrupt()
 {
-    return interrupt_depth > 0;
+    return state.interrupt_depth > 0;
 }
 
 uint32_t BiosTimeOfDay()
@@ -90,36 +80,18 @@ uint32_t BiosTimeOfDay()
 
 void ResetInterrupts()
 {
-    for (auto& vector : state.vectors) {
-        vector.store(nullptr, std::memory_order_relaxed);
-    }
-    state.vectors[TimerInterrupt].store(BiosClockHandler, std::memory_order_relaxed);
-    state.irq0_in_service = false;
-    state.irq0_pending    = false;
+    state.vectors.fill(nullptr);
+    state.vectors[TimerInterrupt] = BiosClockHandler;
+    state.irq0_in_service         = false;
+    state.irq0_pending            = false;
+    state.interrupts_off          = false;
+    state.interrupt_depth         = 0;
     state.time_of_day.store(0, std::memory_order_relaxed);
-}
-
-InterruptLockScope::InterruptLockScope()
-{
-    if (!holds_lock) {
-        state.lock.lock();
-        holds_lock = true;
-        locked_    = true;
-    }
-}
-
-InterruptLockScope::~InterruptLockScope()
-{
-    if (locked_) {
-        holds_lock = false;
-        state.lock.unlock();
-    }
 }
 
 void RaiseIrq0()
 {
-    assert(holds_lock);
-    if (interrupts_off || state.irq0_in_service || interrupt_depth > 0) {
+    if (state.interrupts_off || state.irq0_in_service || state.interrupt_depth > 0) {
         state.irq0_pending = true;
         return;
     }

@@ -9,7 +9,6 @@
 #include "platform/vga.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <vector>
 
@@ -29,28 +28,22 @@ struct Timeline {
     MachineMode mode  = MachineMode::Offline;
     MachineHost* host = &null_host;
     bool powered      = false;
-    // The audio clock (offline: the machine clock too): the time of the next GF1 frame, and of
-    // the next IRQ0.
+    // The time of the next GF1 frame, and of the next IRQ0.
     MachineTime next_frame = 0;
     MachineTime next_irq   = 0;
     uint32_t pit_loads     = 0;
-    // The foreground's clock (offline) and what it has seen.
+    // The foreground's clock and what it has seen.
     MachineTime now              = 0;
     uint64_t retraces            = 0; // retraces begun and shown
     MachineTime last_status_read = 0;
     bool status_read_before      = false;
     MachineTime last_poll        = 0;
-    uint64_t live_start_ns       = 0;
-    // Offline: sound not yet handed to the host (up to RenderChunk frames and one more render)
-    // and its rate.
+    // Sound not yet handed to the host (up to RenderChunk frames and one more render) and its
+    // rate.
     std::vector<float> chunk =
         std::vector<float>(4 * static_cast<size_t>(Gf1::MaxSoundFrames(RenderChunk)));
     int chunk_frames    = 0;
     uint32_t chunk_rate = 0;
-    // Live, clean sound: what one chip frame wrote that the last pull had no room for.
-    std::array<float, 8> spare{};
-    int spare_start  = 0;
-    int spare_frames = 0;
 };
 
 Timeline timeline;
@@ -140,49 +133,33 @@ void FlushSound()
     }
 }
 
-// Renders the GF1 frames that fall before `limit` (at most `max_frames`), delivering IRQ0s at the
-// frames where they fall; with `show_retraces` the retraces up to `limit` too (offline). Their
-// sound goes to `out` when given, else to the host. Returns the sound frames written to `out`.
-int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces)
+// Runs the machine up to `limit`: the GF1 frames before it go to the host, with the IRQ0s and
+// retraces delivered at the frames where they fall.
+void RunMachine(MachineTime limit)
 {
-    InterruptLockScope lock;
-    int rendered        = 0;
-    int written         = 0;
-    const uint32_t rate = MachineGf1().OutputRateHz();
-    while (rendered < max_frames) {
+    while (true) {
         SyncPit(timeline.next_frame);
-        const MachineTime retrace_at =
-            show_retraces ? RetraceStart(timeline.retraces + 1) : ~MachineTime{0};
-        const MachineTime event_at = std::min({timeline.next_irq, retrace_at, limit});
-        const MachineTime period   = FramePeriodUnits();
-        if (out != nullptr && MachineGf1().OutputRateHz() != rate) {
-            break; // one rate per pull
-        }
+        const MachineTime retrace_at = RetraceStart(timeline.retraces + 1);
+        const MachineTime event_at   = std::min({timeline.next_irq, retrace_at, limit});
+        const MachineTime period     = FramePeriodUnits();
         if (timeline.next_frame < event_at) {
             const MachineTime due = (event_at - timeline.next_frame + period - 1) / period;
-            const int n           = static_cast<int>(std::min<MachineTime>(
-                {due, static_cast<MachineTime>(max_frames - rendered), RenderChunk}));
-            if (out == nullptr && MachineGf1().SoundRateHz() != timeline.chunk_rate) {
+            const int n           = static_cast<int>(std::min<MachineTime>(due, RenderChunk));
+            if (MachineGf1().SoundRateHz() != timeline.chunk_rate) {
                 FlushSound();
                 timeline.chunk_rate = MachineGf1().SoundRateHz();
             }
-            float* target   = out != nullptr ? out + 2 * written
-                                             : timeline.chunk.data() + 2 * timeline.chunk_frames;
-            const int sound = MachineGf1().Render(target, n);
-            if (out == nullptr) {
-                // The host takes the sound in chunks, not one piece per IRQ0.
-                timeline.chunk_frames += sound;
-                if (timeline.chunk_frames >= RenderChunk) {
-                    FlushSound();
-                }
+            // The host takes the sound in chunks, not one piece per IRQ0.
+            timeline.chunk_frames +=
+                MachineGf1().Render(timeline.chunk.data() + 2 * timeline.chunk_frames, n);
+            if (timeline.chunk_frames >= RenderChunk) {
+                FlushSound();
             }
             timeline.next_frame += static_cast<MachineTime>(n) * period;
-            rendered += n;
-            written += sound;
             continue;
         }
         if (event_at == limit && event_at < timeline.next_irq && event_at < retrace_at) {
-            break;
+            return;
         }
         if (timeline.next_irq == event_at) {
             RaiseIrq0();
@@ -192,31 +169,8 @@ int RunMachine(MachineTime limit, int max_frames, float* out, bool show_retraces
             ShowRetrace();
         }
         if (event_at >= limit) {
-            break;
+            return;
         }
-    }
-    if (out != nullptr) {
-        MachineGf1().Settle();
-    }
-    return written;
-}
-
-void AdvanceOffline(MachineTime time)
-{
-    if (time <= timeline.now) {
-        return;
-    }
-    RunMachine(time, INT32_MAX, nullptr, true);
-    FlushSound();
-    timeline.now = time;
-}
-
-void ShowDueRetracesLive()
-{
-    const uint64_t k = RetraceIndexAt(ForegroundNow());
-    if (k > timeline.retraces) {
-        timeline.retraces = k - 1; // a slow frame skips retraces; the latest is shown once
-        ShowRetrace();
     }
 }
 
@@ -240,7 +194,7 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     MachineDac().LoadDefaultPalette();
     MachineGf1().PowerOn();
     MachineGf1().SetBasePort(gf1_base);
-    MachineGf1().SetThreadShared(mode == MachineMode::Live); // offline: one thread does all
+    MachineGf1().SetThreadShared(false); // the machine's own thread does all that touches it
     AttachPortDevice(&MachinePic());
     AttachPortDevice(&MachinePit());
     AttachPortDevice(&MachineDac());
@@ -248,10 +202,7 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     AttachPortDevice(&MachineGf1());
     timeline.pit_loads = MachinePit().LoadCount();
     timeline.next_irq  = Irq0PeriodUnits();
-    if (mode == MachineMode::Live) {
-        timeline.live_start_ns = timeline.host->MonotonicNanoseconds();
-    }
-    timeline.powered = true;
+    timeline.powered   = true;
 }
 
 void PowerOffMachine()
@@ -275,12 +226,7 @@ MachineMode CurrentMachineMode()
 
 MachineTime ForegroundNow()
 {
-    if (timeline.mode == MachineMode::Offline) {
-        return timeline.now;
-    }
-    const uint64_t ns = timeline.host->MonotonicNanoseconds() - timeline.live_start_ns;
-    return static_cast<MachineTime>(static_cast<unsigned __int128>(ns) * MachineUnitsPerSecond /
-                                    1000000000u);
+    return timeline.now;
 }
 
 double MachineSeconds(MachineTime time)
@@ -297,88 +243,34 @@ MachineTime MachineTimeFromSeconds(double seconds)
 
 void ForegroundWaitUntil(MachineTime time)
 {
-    if (timeline.mode == MachineMode::Offline) {
-        AdvanceOffline(time);
+    if (time <= timeline.now) {
         return;
     }
-    if (!MachineQuitRequested() && ForegroundNow() < time) {
-        const unsigned __int128 ns =
-            static_cast<unsigned __int128>(time) * 1000000000u / MachineUnitsPerSecond;
-        timeline.host->SleepUntilNanoseconds(timeline.live_start_ns + static_cast<uint64_t>(ns) +
-                                             1);
-    }
-    ShowDueRetracesLive();
+    RunMachine(time);
+    FlushSound();
+    timeline.now = time;
 }
 
 void ForegroundPoll()
 {
     timeline.host->PumpEvents();
-    const MachineTime target = timeline.last_poll + PollStep;
-    if (ForegroundNow() < target) {
-        ForegroundWaitUntil(target);
-    } else if (timeline.mode == MachineMode::Live) {
-        ShowDueRetracesLive();
-    }
-    timeline.last_poll = ForegroundNow();
+    ForegroundWaitUntil(timeline.last_poll + PollStep);
+    timeline.last_poll = timeline.now;
 }
 
 bool ForegroundReadRetrace()
 {
-    MachineTime time = ForegroundNow();
+    MachineTime time = timeline.now;
     if (timeline.status_read_before && !EdgeBetween(timeline.last_status_read, time)) {
         // Nothing could have changed since the last read: the program would poll until the
         // next edge, so let time pass to it instead.
         time = NextRetraceEdge(std::max(time, timeline.last_status_read));
         timeline.host->PumpEvents();
         ForegroundWaitUntil(time);
-    } else if (timeline.mode == MachineMode::Live) {
-        ShowDueRetracesLive();
     }
     timeline.status_read_before = true;
     timeline.last_status_read   = time;
     return InRetrace(time);
-}
-
-namespace {
-
-// Live: runs the machine for as much sound as fits in `frames` and returns the frames written.
-int RenderLiveSound(float* stereo, int frames)
-{
-    if (MachineGf1().Sound() == Gf1Sound::Card) {
-        return RunMachine(~MachineTime{0}, frames, stereo, false);
-    }
-    // Clean sound writes up to MaxSoundFrames for the chip frames run: run as many as surely
-    // fit; a pull too small for even one chip frame's sound is served through a spare buffer.
-    if (timeline.spare_frames == 0) {
-        int chip_frames = frames;
-        while (chip_frames > 0 && Gf1::MaxSoundFrames(chip_frames) > frames) {
-            chip_frames = chip_frames * 2 / 3;
-        }
-        if (chip_frames > 0) {
-            return RunMachine(~MachineTime{0}, chip_frames, stereo, false);
-        }
-        timeline.spare_frames = RunMachine(~MachineTime{0}, 1, timeline.spare.data(), false);
-        timeline.spare_start  = 0;
-    }
-    const int given = std::min(timeline.spare_frames, frames);
-    std::copy_n(timeline.spare.data() + 2 * timeline.spare_start, 2 * given, stereo);
-    timeline.spare_start += given;
-    timeline.spare_frames -= given;
-    return given;
-}
-
-} // namespace
-
-int MachineRenderAudio(float* stereo, int frames, uint32_t& rate_hz)
-{
-    rate_hz           = MachineGf1().SoundRateHz();
-    const int written = RenderLiveSound(stereo, frames);
-    if (written == 0 && MachineGf1().OutputClosed()) {
-        // A player closed the output (its song ended): the device hears silence until it stops.
-        std::fill(stereo, stereo + 2 * frames, 0.0f);
-        return frames;
-    }
-    return written;
 }
 
 void RequestMachineQuit()

@@ -9,10 +9,10 @@
 // GF1 frames and retraces up to that point happen synchronously, in time order. The same inputs
 // give the same frames and sound, bit for bit, as fast as the CPU allows.
 //
-// Live (the window): the audio device pulls GF1 frames (MachineRenderAudio) on its own thread;
-// producing frames advances the audio clock and delivers each IRQ0 at the exact frame where it
-// falls. The foreground's retraces follow the host's monotonic clock at absolute deadlines; waits
-// sleep, never spin.
+// Live (the window) runs the machine in exactly the same way; only the host differs. It runs the
+// machine on a thread of its own and paces it from its hooks: AudioFrames sleeps while enough
+// sound is queued ahead of what is heard. So a live run shows and plays what a recording of the
+// same input at the same machine times holds, bit for bit.
 #pragma once
 
 #include <cstdint>
@@ -21,28 +21,30 @@ using MachineTime = uint64_t;
 
 constexpr MachineTime MachineUnitsPerSecond = 1193182ull * 617400ull;
 
+// Who paces the machine: nobody (Offline: as fast as the CPU allows) or the host in real time
+// (Live). The machine itself runs the same either way.
 enum class MachineMode { Offline, Live };
 
 // What the emulated PC hands to the host and asks of it. The host front ends implement it; the
-// default does nothing (a headless machine for tests).
+// default does nothing (a headless machine for tests). Every hook is called on the thread that
+// runs the machine, in machine-time order.
 class MachineHost {
   public:
     virtual ~MachineHost() = default;
     // INT 10h set mode: 13h opens the display, 03h closes it.
     virtual void VideoModeChanged(uint8_t) {}
-    // A vertical retrace began: the 64,000 bytes of video memory and the DAC's 768 components
-    // (0..63) as they stand. `number` counts retraces since power-on, from 1.
-    virtual void Retrace(uint64_t, MachineTime, const uint8_t*, const uint8_t*) {}
-    // Feed host input (keys, mouse, quit requests) into the machine. Foreground.
-    virtual void PumpEvents() {}
-    // Offline only: GF1 output frames, left/right interleaved, in time order.
-    virtual void AudioFrames(const float*, int, uint32_t) {}
-    // Live only: the host's monotonic clock and an absolute sleep.
-    virtual uint64_t MonotonicNanoseconds()
+    // Retrace number `number` (counted from 1 at power-on) began at `time`: the 64,000 bytes
+    // of video memory and the DAC's 768 components (0..63) as they stand.
+    virtual void
+    Retrace(uint64_t number, MachineTime time, const uint8_t* pixels, const uint8_t* dac)
     {
-        return 0;
+        (void)number, (void)time, (void)pixels, (void)dac;
     }
-    virtual void SleepUntilNanoseconds(uint64_t) {}
+    // Feed host input (keys, mouse, quit requests) into the machine. Called at every input poll.
+    virtual void PumpEvents() {}
+    // GF1 output frames, left/right interleaved, in time order from time 0 without gaps; each
+    // call has one rate. A live host may sleep here to pace the machine.
+    virtual void AudioFrames(const float*, int, uint32_t) {}
 };
 
 // Power-on: every device to its start state, time 0, devices attached to the port bus, the GF1 at
@@ -52,24 +54,20 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base);
 void PowerOffMachine();
 MachineMode CurrentMachineMode();
 
-// The foreground's clock: offline the machine clock, live the host clock since power-on.
+// The machine clock: how far the foreground has run.
 MachineTime ForegroundNow();
 double MachineSeconds(MachineTime time);
 MachineTime MachineTimeFromSeconds(double seconds);
-// Lets machine time pass until `time` (offline: runs the machine there; live: sleeps).
+// Lets machine time pass until `time`: runs the IRQ0s, GF1 frames and retraces up to it.
 void ForegroundWaitUntil(MachineTime time);
 // An input poll: pumps host events and, when polls come faster than the poll step (1 ms), lets
 // the step pass, so poll loops neither spin nor stall.
 void ForegroundPoll();
 
-// Live: the audio thread's pull. Renders up to `frames` GF1 frames into `stereo`, delivering IRQ0s
-// at their frames, and returns how many it rendered with their rate in `rate_hz`; it stops early
-// when the GF1's rate changes, so every call has one rate.
-int MachineRenderAudio(float* stereo, int frames, uint32_t& rate_hz);
-
-// Ends every wait at once from now on (window closed, Esc, a signal): used by the clean quit path.
+// Asks the show to end (window closed, Esc, a signal): input polls report a held left button,
+// key waits give up, and a live host stops pacing. Safe from any thread and from a signal handler.
 void RequestMachineQuit();
 bool MachineQuitRequested();
 
-// Number of retraces that have begun so far (as the foreground sees them).
+// Number of retraces that have begun so far.
 uint64_t RetraceCount();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the show live for a few seconds with SDL's dummy drivers, then asks it to quit with SIGTERM:
-# it must take the clean quit path and exit 0. Usage: live_smoke.sh BUILD_DIR
+# Runs the show live for a few seconds with SDL's dummy drivers (the machine on its thread, the
+# window's thread presenting, the stand-in audio clock), then asks it to quit with SIGTERM: it must
+# take the clean quit path and exit 0. Usage: live_smoke.sh BUILD_DIR
 set -euo pipefail
 build=$1
 cd "$build/assets"

@@ -23,11 +23,12 @@ ensure_packages() {
 
 # What building and running the show needs.
 RUN_PACKAGES=(g++ make cmake ninja-build pkg-config ca-certificates
-              libsdl2-dev libspeexdsp-dev libpng-dev)
+              libsdl2-dev libx11-dev libspeexdsp-dev libpng-dev)
 # What the tests, benchmarks, sanitizer and fuzz builds and the peer players need on top.
 CHECK_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang
                 libclang-rt-14-dev python3 ffmpeg openmpt123 xmp clang-format git
-                dpkg-dev file groff-base desktop-file-utils)
+                dpkg-dev file groff-base desktop-file-utils
+                xvfb openbox xdotool pulseaudio pulseaudio-utils sox)
 # The web edition (./run --web) and its tests in headless Chromium; npm comes with nodejs where
 # that is NodeSource's build, else from Debian's npm (tools/check/web_tests.sh).
 WEB_PACKAGES=(emscripten python3)

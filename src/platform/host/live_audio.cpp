@@ -2,39 +2,51 @@
 
 #include "platform/host/host_clock.h"
 #include "platform/host/quiet_stderr.h"
-#include "platform/machine.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // 44.1 kHz: the GF1 runs at 617,400 / N Hz, and for 20 voices 30,870 : 44,100 = 7 : 10 is a ratio
 // the resampler serves from a precomputed filter, several times cheaper than an arbitrary one.
 constexpr int RequestedRate = 44100;
-// A power of two: 5.8 ms at 44.1 kHz, so the music's tick count moves in steps of about six.
-constexpr int RequestedFrames = 256;
-constexpr int MaxPull         = 1024;
+// 23 ms at 44.1 kHz: large enough that a busy machine does not starve the device, small enough
+// that the ring's lead covers it several times over.
+constexpr int RequestedFrames = 1024;
+constexpr int MaxTake         = 1024;
+// Without a device the ring is drained every 5 ms.
+constexpr uint64_t StandInStepNs = 5000000;
+
+uint64_t Nanoseconds(uint64_t frames, uint32_t rate_hz)
+{
+    return frames * 1000000000u / rate_hz;
+}
+
+MachineTime UnitsFromNanoseconds(uint64_t ns)
+{
+    return static_cast<MachineTime>(static_cast<unsigned __int128>(ns) * MachineUnitsPerSecond /
+                                    1000000000u);
+}
 
 } // namespace
+
+LiveAudio::LiveAudio(AudioRing& ring) : ring_(ring) {}
 
 LiveAudio::~LiveAudio()
 {
     Stop();
 }
 
-void LiveAudio::Start(bool use_device)
+void LiveAudio::Open(bool use_device)
 {
-    stopping_.store(false);
-    gf1_frames_.resize(2 * MaxPull);
+    taken_.resize(2 * MaxTake);
     std::string reason = "disabled";
     std::optional<QuietStandardError> quiet;
     if (use_device) {
@@ -62,8 +74,11 @@ void LiveAudio::Start(bool use_device)
         if (device_ != 0) {
             quiet.reset();
             output_rate_hz_ = static_cast<uint32_t>(got.freq);
-            buffer_frames_  = got.samples;
+            buffer_ns_      = Nanoseconds(got.samples, output_rate_hz_);
+            latency_ns_     = buffer_ns_; // the buffer before ours is still playing
             resampler_      = std::make_unique<Resampler>(output_rate_hz_);
+            // Room for what one callback can convert: no allocation on the audio thread.
+            pending_.reserve(4 * (static_cast<size_t>(got.samples) + MaxTake * 2));
             SDL_PauseAudioDevice(device_, 0);
             return;
         }
@@ -71,7 +86,13 @@ void LiveAudio::Start(bool use_device)
     }
     quiet.reset();
     std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason.c_str());
-    stand_in_ = std::thread(&LiveAudio::RunStandIn, this);
+    buffer_ns_ = StandInStepNs;
+    stand_in_  = std::thread(&LiveAudio::RunStandIn, this);
+}
+
+void LiveAudio::Play()
+{
+    playing_.store(true);
 }
 
 void LiveAudio::Stop()
@@ -87,62 +108,132 @@ void LiveAudio::Stop()
     }
 }
 
+MachineTime LiveAudio::Now() const
+{
+    uint64_t sequence = 0;
+    MachineTime time  = 0;
+    uint64_t wall_ns  = 0;
+    do {
+        sequence = anchor_sequence_.load();
+        time     = anchor_time_.load();
+        wall_ns  = anchor_ns_.load();
+    } while ((sequence & 1) != 0 || sequence != anchor_sequence_.load());
+    if (wall_ns == 0) {
+        return 0;
+    }
+    // The anchored frame is heard `latency` after it was handed on; the clock runs on from there
+    // by the wall clock, but never past the buffer that was handed on.
+    const uint64_t now_ns   = HostMonotonicNanoseconds();
+    const uint64_t heard_ns = wall_ns + latency_ns_;
+    if (now_ns <= heard_ns) {
+        const MachineTime back = UnitsFromNanoseconds(heard_ns - now_ns);
+        return time > back ? time - back : 0;
+    }
+    return time + UnitsFromNanoseconds(std::min(now_ns - heard_ns, buffer_ns_));
+}
+
+void LiveAudio::SetAnchor(MachineTime time, uint64_t wall_ns)
+{
+    anchor_sequence_.fetch_add(1);
+    anchor_time_.store(time);
+    anchor_ns_.store(wall_ns);
+    anchor_sequence_.fetch_add(1);
+}
+
 void LiveAudio::DeviceCallback(void* self, uint8_t* stream, int bytes)
 {
     auto* audio = static_cast<LiveAudio*>(self);
-    audio->Pull(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+    audio->Fill(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
-void LiveAudio::Pull(float* stereo, int frames)
+void LiveAudio::Fill(float* stereo, int frames)
 {
-    size_t have = (pending_.size() - pending_start_) / 2;
-    while (have < static_cast<size_t>(frames) && !stopping_.load()) {
-        uint32_t rate = 0;
-        // Enough GF1 frames at the last rate for what is missing, plus one for the resampler's
-        // phase.
-        const uint64_t wanted =
-            (static_cast<uint64_t>(frames) - have) * input_rate_hz_ / output_rate_hz_ + 1;
-        const int pull     = static_cast<int>(std::min<uint64_t>(wanted, MaxPull));
-        const int rendered = MachineRenderAudio(gf1_frames_.data(), pull, rate);
-        if (pending_start_ > 0) {
-            pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(pending_start_));
-            pending_start_ = 0;
+    int given = 0;
+    while (playing_.load() && given < frames) {
+        size_t have = (pending_.size() - pending_start_) / 2;
+        if (have == 0) {
+            pending_.clear();
+            pending_start_    = 0;
+            uint32_t rate     = 0;
+            MachineTime first = 0;
+            // Enough GF1 frames at the last rate for what is missing, plus one for the
+            // resampler's phase.
+            const int wanted = static_cast<int>(std::min<uint64_t>(
+                static_cast<uint64_t>(frames - given) * input_rate_hz_ / output_rate_hz_ + 1,
+                MaxTake));
+            const int took   = ring_.Take(taken_.data(), wanted, rate, first);
+            if (took == 0) {
+                break;
+            }
+            input_rate_hz_ = rate;
+            if (!started_) {
+                started_    = true;
+                start_time_ = first;
+                first_sound_ns_.store(HostMonotonicNanoseconds());
+            }
+            resampler_->Convert(taken_.data(), took, rate, pending_);
+            have = pending_.size() / 2;
         }
-        resampler_->Convert(gf1_frames_.data(), rendered, rate, pending_);
-        input_rate_hz_ = rate;
-        have           = pending_.size() / 2;
+        const int give =
+            static_cast<int>(std::min<size_t>(have, static_cast<size_t>(frames - given)));
+        std::memcpy(stereo + 2 * given,
+                    pending_.data() + pending_start_,
+                    static_cast<size_t>(give) * 2 * sizeof(float));
+        pending_start_ += 2 * static_cast<size_t>(give);
+        given += give;
     }
-    const size_t give = std::min(have, static_cast<size_t>(frames));
-    std::memcpy(stereo, pending_.data() + pending_start_, give * 2 * sizeof(float));
-    std::fill(stereo + 2 * give, stereo + 2 * frames, 0.0f);
-    pending_start_ += 2 * give;
+    if (started_) {
+        const auto heard =
+            static_cast<unsigned __int128>(handed_on_) * MachineUnitsPerSecond / output_rate_hz_;
+        SetAnchor(start_time_ + static_cast<MachineTime>(heard), HostMonotonicNanoseconds());
+        handed_on_ += static_cast<uint64_t>(given);
+    }
+    if (given < frames && started_ && !writer_finished_.load()) {
+        dropouts_.fetch_add(1);
+    }
+    std::fill(stereo + 2 * given, stereo + 2 * frames, 0.0f);
 }
 
 void LiveAudio::RunStandIn()
 {
-    // The music's clock must not wait behind the show: ask for real-time scheduling where the
-    // system grants it (it is only a wish; without it the thread runs as an ordinary one).
-    sched_param priority{};
-    priority.sched_priority = 10;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     // Nobody hears these frames, so they are taken at the card's own rate without resampling:
-    // every 10 ms, the GF1 frames that have fallen due since the start.
-    constexpr uint64_t PeriodNs = 10000000;
-    const uint64_t start_ns     = HostMonotonicNanoseconds();
-    uint64_t deadline           = start_ns;
-    double rendered_seconds     = 0;
+    // every 5 ms, the frames whose time has come by the monotonic clock.
+    uint64_t deadline = HostMonotonicNanoseconds();
+    uint64_t last_ns  = 0;
+    MachineTime due   = 0; // the machine time that should have been heard by now
+    MachineTime until = 0; // the machine time drained so far (up to a frame past `due`)
     while (!stopping_.load()) {
-        const double due = static_cast<double>(HostMonotonicNanoseconds() - start_ns) * 1e-9;
-        while (rendered_seconds < due && !stopping_.load()) {
-            uint32_t rate = 0;
-            const int wanted =
-                std::max(1, static_cast<int>((due - rendered_seconds) * input_rate_hz_));
-            const int frames =
-                MachineRenderAudio(gf1_frames_.data(), std::min(wanted, MaxPull), rate);
-            input_rate_hz_ = rate;
-            rendered_seconds += static_cast<double>(frames) / rate;
-        }
-        deadline += PeriodNs;
+        deadline += StandInStepNs;
         HostSleepUntil(deadline, &stopping_);
+        const uint64_t now_ns = HostMonotonicNanoseconds();
+        if (!playing_.load()) {
+            continue;
+        }
+        if (last_ns == 0) {
+            first_sound_ns_.store(now_ns);
+            last_ns = now_ns;
+        }
+        due += UnitsFromNanoseconds(now_ns - last_ns);
+        last_ns           = now_ns;
+        uint32_t rate     = 0;
+        MachineTime first = 0;
+        while (until < due) {
+            const MachineTime frame_units = MachineUnitsPerSecond / input_rate_hz_;
+            const int wanted              = static_cast<int>(
+                std::min<MachineTime>((due - until + frame_units - 1) / frame_units, MaxTake));
+            const int took = ring_.Take(taken_.data(), wanted, rate, first);
+            if (took == 0) {
+                // A dry ring stops the clock here, as silence does on a device: only what was
+                // drained counts as heard.
+                if (!writer_finished_.load()) {
+                    dropouts_.fetch_add(1);
+                }
+                due = until;
+                break;
+            }
+            input_rate_hz_ = rate;
+            until = first + static_cast<MachineTime>(took) * (MachineUnitsPerSecond / rate);
+        }
+        SetAnchor(std::min(until, due), now_ns);
     }
 }

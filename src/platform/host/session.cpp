@@ -3,15 +3,18 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/gf1.h"
+#include "platform/host/display_errors.h"
 #include "platform/host/host_clock.h"
-#include "platform/host/live_audio.h"
+#include "platform/host/live_host.h"
+#include "platform/host/live_window.h"
 #include "platform/host/offline_host.h"
 #include "platform/host/quiet_stderr.h"
-#include "platform/host/window.h"
 #include "platform/machine.h"
 #include "platform/timeline.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,118 +24,23 @@
 
 namespace {
 
-// The live front end: the window, host input and the host clock.
-class LiveHost final : public MachineHost {
-  public:
-    explicit LiveHost(const SessionOptions& options)
-        : options_(options), window_({options.fullscreen, options.scale, options.square_pixels})
-    {}
-
-    void VideoModeChanged(uint8_t mode) override
-    {
-        if (!options_.window) {
-            return;
-        }
-        if (mode == 0x13 && !window_.IsOpen()) {
-            window_.Open();
-        } else if (mode != 0x13) {
-            window_.Close();
-        }
-    }
-
-    void Retrace(uint64_t, MachineTime, const uint8_t* pixels, const uint8_t* dac) override
-    {
-        window_.Present(pixels, dac);
-    }
-
-    void PumpEvents() override;
-
-    uint64_t MonotonicNanoseconds() override
-    {
-        return HostMonotonicNanoseconds();
-    }
-
-    void SleepUntilNanoseconds(uint64_t deadline) override
-    {
-        HostSleepUntil(deadline, &quit_);
-    }
-
-    void Quit()
-    {
-        quit_.store(true);
-        RequestMachineQuit();
-    }
-
-    std::atomic<bool> quit_{false};
-
-  private:
-    SessionOptions options_;
-    Window window_;
-};
-
 struct Session {
     SessionOptions options;
-    std::unique_ptr<LiveHost> live;
     std::unique_ptr<OfflineHost> offline;
-    LiveAudio audio;
-    bool running  = false;
+    std::unique_ptr<LiveHost> live;
+    std::unique_ptr<LiveWindow> window; // live with a window: the calling thread's part
     bool sdl_used = false;
 };
 
-Session* session = nullptr;
-std::atomic<bool> signal_quit{false};
+std::unique_ptr<Session> session;
+// The run's quit request: set by the window, Esc, and the signal handler, which touches nothing
+// else.
+std::atomic<bool> quit_requested{false};
 
 void OnSignal(int)
 {
-    signal_quit.store(true);
+    quit_requested.store(true);
     RequestMachineQuit();
-    if (session != nullptr && session->live) {
-        session->live->quit_.store(true);
-    }
-}
-
-void LiveHost::PumpEvents()
-{
-    if (signal_quit.load()) {
-        Quit();
-    }
-    if (!options_.window) {
-        return;
-    }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_QUIT: Quit(); break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                window_.Resized();
-            }
-            break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_ESCAPE) {
-                Quit();
-            } else if (key == SDLK_F11 ||
-                       (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT))) {
-                window_.ToggleFullscreen();
-            } else {
-                // Keystrokes are only ever discarded by the show; the queue holds the key's
-                // scan code in the high byte as the BIOS does.
-                PushKeystroke(static_cast<uint16_t>((event.key.keysym.scancode & 0xFF) << 8));
-            }
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const int button = event.button.button == SDL_BUTTON_LEFT    ? 0
-                               : event.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                         : 2;
-            SetMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
-            break;
-        }
-        default: break;
-        }
-    }
 }
 
 // The card's jumpers: the base port that the first field of ULTRASND names (2x0h), 220h when it
@@ -170,6 +78,10 @@ bool OpenDisplay()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         reason = "only an invisible video driver";
     }
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0' && !XServerAnswers()) {
+        reason = std::string("no X server answers at DISPLAY=") + display;
+    }
     std::fprintf(stderr,
                  "yuletide: no display available (%s); render offline with --record DIR or "
                  "--video FILE\n",
@@ -186,9 +98,44 @@ void InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+// Lets the sound still queued play out, unless the run is to end at once.
+void PlayTail(LiveHost& live)
+{
+    live.MachineFinished();
+    const uint64_t give_up = HostMonotonicNanoseconds() + LongestSoundTailNs;
+    while (live.Ring().QueuedFrames() > 0 && !quit_requested.load() &&
+           HostMonotonicNanoseconds() < give_up) {
+        HostSleepUntil(HostMonotonicNanoseconds() + 5000000, &quit_requested);
+    }
+}
+
+// DosExit's hook: the run-time error report ends the process from the machine's thread, maybe
+// while the window's thread presents; the window's side shuts down and parks first.
 void EndSessionOnExit()
 {
+    if (session && session->window && session->window->IsMachineThread()) {
+        session->window->ShutDownFromMachineThread();
+        session.release(); // the process ends now; its threads must not be joined or freed
+        return;
+    }
     EndSession();
+}
+
+// Any other exit() (a library's, or main returning without EndSession) still stops the audio
+// before the process's static state goes away.
+void EndSessionAtExit()
+{
+    if (session && session->window && session->window->IsMachineThread()) {
+        return;
+    }
+    EndSession();
+}
+
+void OpenPresentLog(LiveWindow& window)
+{
+    if (const char* path = std::getenv("YULETIDE_PRESENT_LOG")) {
+        window.OpenPresentLog(path);
+    }
 }
 
 } // namespace
@@ -201,32 +148,43 @@ bool SessionIsOffline(const SessionOptions& options)
 bool StartSession(const SessionOptions& options)
 {
     EndSession();
-    session                 = new Session;
-    session->options        = options;
+    static const bool at_exit_registered = std::atexit(EndSessionAtExit) == 0;
+    (void)at_exit_registered;
+    auto starting           = std::make_unique<Session>();
+    starting->options       = options;
     const uint16_t gus_base = JumperedGusBase();
+    quit_requested.store(false);
     if (SessionIsOffline(options)) {
-        session->offline = std::make_unique<OfflineHost>(
+        starting->offline = std::make_unique<OfflineHost>(
             options.record_dir, options.video_file, options.wav_file, options.ticks);
-        if (!session->offline->Open()) {
-            delete session;
-            session = nullptr;
+        if (!starting->offline->Open()) {
             return false;
         }
+        session = std::move(starting);
         PowerOnMachine(MachineMode::Offline, session->offline.get(), gus_base);
         MachineGf1().SetSound(options.clean_sound ? Gf1Sound::Clean : Gf1Sound::Card);
     } else {
         if (options.window) {
             if (!OpenDisplay()) {
-                delete session;
-                session = nullptr;
                 return false;
             }
-            session->sdl_used = true;
+            starting->sdl_used = true;
         }
-        session->live = std::make_unique<LiveHost>(options);
+        const char* capture = std::getenv("YULETIDE_CAPTURE_FRAMES");
+        starting->live      = std::make_unique<LiveHost>(
+            quit_requested, options.window, capture != nullptr ? capture : "", options.ticks);
+        if (options.window) {
+            starting->window = std::make_unique<LiveWindow>(
+                *starting->live,
+                WindowOptions{
+                    options.fullscreen, options.scale, options.square_pixels, options.vsync},
+                quit_requested);
+            OpenPresentLog(*starting->window);
+        }
+        session = std::move(starting);
         PowerOnMachine(MachineMode::Live, session->live.get(), gus_base);
         MachineGf1().SetSound(options.clean_sound ? Gf1Sound::Clean : Gf1Sound::Card);
-        session->audio.Start(options.audio);
+        session->live->Audio().Open(options.audio);
         session->sdl_used = true;
     }
     if (options.click_at_seconds >= 0) {
@@ -235,28 +193,41 @@ bool StartSession(const SessionOptions& options)
     }
     InstallSignalHandlers();
     SetDosExitHook(EndSessionOnExit);
-    session->running = true;
     return true;
+}
+
+int RunSession(int (*program)())
+{
+    if (!session || !session->live) {
+        return program();
+    }
+    if (!session->window) {
+        const int code = program();
+        PlayTail(*session->live);
+        return code;
+    }
+    return session->window->Run(program);
 }
 
 bool EndSession()
 {
-    if (session == nullptr) {
+    if (!session) {
         return true;
     }
-    Session* ending = session;
-    session         = nullptr;
-    ending->audio.Stop(); // no IRQ0 and no rendering from here on
+    std::unique_ptr<Session> ending = std::move(session);
+    if (ending->live) {
+        ending->live->Audio().Stop(); // nothing plays and nothing reads the ring from here on
+    }
     bool ok = true;
     if (ending->offline) {
         ok = ending->offline->Close();
     }
     PowerOffMachine();
+    ending->window.reset();
     ending->live.reset();
-    if (ending->sdl_used) {
-        SDL_Quit();
+    if (ending->sdl_used && !DisplayErrorSeen()) {
+        SDL_Quit(); // not after the display went away: it would wait for the lost window
     }
-    delete ending; // the recorder has said what went wrong
     return ok;
 }
 

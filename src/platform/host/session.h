@@ -25,12 +25,18 @@ bool SessionIsOffline(const SessionOptions& options);
 // Powers on the machine and prepares the front ends. False, after one line on standard error,
 // when they cannot be had (no display, no ffmpeg, an unwritable folder).
 bool StartSession(const SessionOptions& options);
+// Runs `program` (the show) on the machine and returns its result. Offline, and live without a
+// window, it runs on the calling thread. Live with a window it runs on a thread of its own while
+// the calling thread shows its frames when their sound is heard and passes input on; the call
+// returns once the program has returned and its sound has played (or the run was told to quit).
+int RunSession(int (*program)());
 // Closes audio first, then the window or the recording (finishing its files). Idempotent; also
-// run by the exit path of the run-time error report. False when a recording could not be
-// finished (after one line on standard error).
+// run by the exit path of the run-time error report and before the process's static state is
+// destroyed. False when a recording could not be finished (after one line on standard error).
 bool EndSession();
-// Lets `seconds` of machine time pass in the foreground (offline: runs the machine; live: sleeps),
-// pumping events. For programs without scenes, such as the module player.
+// Lets `seconds` of machine time pass (offline: as fast as it runs; live: paced by the sound),
+// pumping events. For programs without scenes, such as the module player, on the machine's
+// thread.
 void SessionIdle(double seconds);
 // The window was closed, Esc pressed, or SIGINT/SIGTERM arrived.
 bool SessionQuitRequested();

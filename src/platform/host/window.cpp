@@ -1,16 +1,45 @@
 #include "platform/host/window.h"
 
 #include "platform/host/dac_colours.h"
+#include "platform/host/display_errors.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int FrameWidth  = 320;
 constexpr int FrameHeight = 200;
+// As video players do: the pointer goes after two seconds without moving.
+constexpr uint64_t PointerIdleNs = 2000000000;
+
+// A renderer that draws on the CPU: SDL's software renderer, or OpenGL served by a software
+// rasterizer (Mesa's llvmpipe or softpipe, as under Xvfb), where each scaling pass is a full
+// CPU pass over the window.
+bool DrawsOnTheCpu(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return false;
+    }
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    constexpr unsigned GlRenderer = 0x1F01; // glGetString(GL_RENDERER)
+    using GetString               = const unsigned char* (*)(unsigned);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        get_string != nullptr ? reinterpret_cast<const char*>(get_string(GlRenderer)) : nullptr;
+    return name != nullptr &&
+           (std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+            std::strstr(name, "Software Rasterizer") != nullptr);
+}
 
 } // namespace
 
@@ -24,45 +53,48 @@ Window::~Window()
 bool Window::Open()
 {
     const int aspect_height = options_.square_pixels ? 200 : 240;
-    int width               = 0;
-    int height              = 0;
-    if (options_.scale > 0) {
-        width  = FrameWidth * options_.scale;
-        height = aspect_height * options_.scale;
-    } else {
-        // The largest whole multiple of 320 x 240 that fits in 85% of the usable area.
-        SDL_Rect usable{0, 0, 1280, 960};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        const int fit = std::max(
-            1, std::min(usable.w * 85 / 100 / FrameWidth, usable.h * 85 / 100 / aspect_height));
-        width  = FrameWidth * fit;
-        height = aspect_height * fit;
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Rect usable{0, 0, 1280, 960};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // Without a scale: the largest whole multiple of 320 x 240 that fits in 85% of the usable
+    // area. A scale too large for the screen is clamped to the usable area's largest multiple.
+    const int fits_usable = std::max(1, std::min(usable.w / FrameWidth, usable.h / aspect_height));
+    const int fits_most   = std::max(
+        1, std::min(usable.w * 85 / 100 / FrameWidth, usable.h * 85 / 100 / aspect_height));
+    const int scale  = options_.scale > 0 ? std::min(options_.scale, fits_usable) : fits_most;
+    const int width  = FrameWidth * scale;
+    const int height = aspect_height * scale;
+    Uint32 flags     = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     window_ = SDL_CreateWindow(
         "yuletide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    x_connection_ = XConnectionOf(window_);
     if (window_ != nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+        const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer_          = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE | vsync);
         if (renderer_ == nullptr) {
-            renderer_ = SDL_CreateRenderer(window_, -1, 0);
+            renderer_ = SDL_CreateRenderer(window_, -1, vsync);
         }
-        SDL_RendererInfo info{};
-        if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-            (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-            // A software renderer would scale twice on the CPU; the surface path scales once.
+        if (renderer_ != nullptr && DrawsOnTheCpu(renderer_)) {
+            // A renderer on the CPU would scale twice; the surface path scales once.
             SDL_DestroyRenderer(renderer_);
-            renderer_            = nullptr;
+            renderer_ = nullptr;
+            // The window system's own framebuffer (MIT-SHM on X), not one more texture drawn by
+            // that same software rasterizer.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             SDL_Surface* surface = SDL_GetWindowSurface(window_);
             on_surface_          = surface != nullptr && surface->format->BytesPerPixel == 4 &&
                           surface->format->Rmask == 0x00FF0000u &&
                           surface->format->Bmask == 0x000000FFu;
             if (on_surface_) {
                 argb_.resize(static_cast<size_t>(FrameWidth) * FrameHeight);
-                fullscreen_ = options_.fullscreen;
-                SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+                // A first present makes the surface's first real frame as quick as the rest.
+                SDL_FillRect(surface, nullptr, 0);
+                SDL_UpdateWindowSurface(window_);
+                fullscreen_    = options_.fullscreen;
+                pointer_shown_ = !fullscreen_;
+                SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
                 return true;
             }
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -81,8 +113,9 @@ bool Window::Open()
         return false;
     }
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-    fullscreen_ = options_.fullscreen;
-    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    fullscreen_    = options_.fullscreen;
+    pointer_shown_ = !fullscreen_;
+    SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
     FitPrescale();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -92,6 +125,15 @@ bool Window::Open()
 
 void Window::Close()
 {
+    // Errors still on their way about a window destroyed from outside arrive now.
+    SettleXRequests(x_connection_);
+    if (DisplayErrorSeen()) {
+        // Gone already: SDL would wait forever for it to unmap. The process is ending anyway.
+        prescaled_ = nullptr;
+        frame_     = nullptr;
+        renderer_  = nullptr;
+        window_    = nullptr;
+    }
     if (prescaled_ != nullptr) {
         SDL_DestroyTexture(prescaled_);
     }
@@ -104,6 +146,7 @@ void Window::Close()
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
+    x_connection_    = nullptr;
     prescaled_       = nullptr;
     frame_           = nullptr;
     renderer_        = nullptr;
@@ -155,6 +198,26 @@ void Window::Resized()
     }
 }
 
+void Window::PointerMoved(uint64_t now_ns)
+{
+    pointer_moved_ns_ = now_ns;
+    if (!pointer_shown_ && !fullscreen_ && window_ != nullptr) {
+        SDL_ShowCursor(SDL_ENABLE);
+        pointer_shown_ = true;
+    }
+}
+
+void Window::HideIdlePointer(uint64_t now_ns)
+{
+    if (pointer_moved_ns_ == 0) {
+        pointer_moved_ns_ = now_ns; // the idle time counts from the first look
+    }
+    if (pointer_shown_ && window_ != nullptr && now_ns - pointer_moved_ns_ >= PointerIdleNs) {
+        SDL_ShowCursor(SDL_DISABLE);
+        pointer_shown_ = false;
+    }
+}
+
 void Window::ToggleFullscreen()
 {
     if (window_ == nullptr) {
@@ -162,7 +225,8 @@ void Window::ToggleFullscreen()
     }
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_ShowCursor(fullscreen_ ? SDL_DISABLE : SDL_ENABLE);
+    pointer_shown_ = !fullscreen_;
+    SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
     Resized();
 }
 
