@@ -1,6 +1,7 @@
 #include "platform/host/session.h"
 
 #include "platform/bios.h"
+#include "platform/card_jumpers.h"
 #include "platform/dos.h"
 #include "platform/gf1.h"
 #include "platform/host/display_errors.h"
@@ -41,20 +42,6 @@ void OnSignal(int)
 {
     quit_requested.store(true);
     RequestMachineQuit();
-}
-
-// The card's jumpers: the base port that the first field of ULTRASND names (2x0h), 220h when it
-// names none.
-uint16_t JumperedGusBase()
-{
-    const auto value = DosEnvironment("ULTRASND");
-    if (!value) {
-        return 0x220;
-    }
-    char* end        = nullptr;
-    const long base  = std::strtol(value->c_str(), &end, 16);
-    const bool valid = end != value->c_str() && base >= 0x200 && base <= 0x2F0 && base % 0x10 == 0;
-    return valid ? static_cast<uint16_t>(base) : 0x220;
 }
 
 // SDL falls back to drivers that show nothing (offscreen, dummy) when no display answers; unless

@@ -3,6 +3,7 @@
 // ULTRASND in the environment.
 #include "demo/demo.h"
 #include "platform/bios.h"
+#include "platform/card_jumpers.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/web/page_calls.h"
@@ -15,20 +16,6 @@
 namespace {
 
 PageHost host;
-
-// The card's jumpers: the base port that the first field of ULTRASND names (2x0h), 220h when it
-// names none, as on the native front ends.
-uint16_t JumperedGusBase()
-{
-    const auto value = DosEnvironment("ULTRASND");
-    if (!value) {
-        return 0x220;
-    }
-    char* end        = nullptr;
-    const long base  = std::strtol(value->c_str(), &end, 16);
-    const bool valid = end != value->c_str() && base >= 0x200 && base <= 0x2F0 && base % 0x10 == 0;
-    return valid ? static_cast<uint16_t>(base) : 0x220;
-}
 
 // A fatal error (a picture that cannot be opened, the run-time error report) has printed its one
 // line; the page shows it. The machine halts here instead of ending the page's runtime.
