@@ -76,6 +76,7 @@ class Gf1CleanTest : public ::testing::Test {
         const size_t skip = chip.SoundRateHz() / 50;
         while (left.size() < skip + static_cast<size_t>(frames)) {
             const int written = chip.Render(chunk.data(), 256);
+            chip.Settle();
             for (int k = 0; k < written; ++k) {
                 left.push_back(chunk[2 * static_cast<size_t>(k)]);
             }
@@ -243,6 +244,7 @@ TEST_F(Gf1CleanTest, OutputGateClosesAtOnceOrAfterAFade)
     PlayLoop(start, end, 1024);
     std::vector<float> stereo(2 * 100);
     ASSERT_EQ(chip.Render(stereo.data(), 100), 100);
+    chip.Settle();
     const float full = stereo[0];
     ASSERT_GT(full, 0.5f);
 
