@@ -1,5 +1,5 @@
 // The GF1 model on synthesized samples: pitch, looping, one-shot stop, ramps, pan, reset, memory.
-#include "platform/gf1.h"
+#include "support/gf1_fixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,54 +8,9 @@
 
 namespace {
 
-constexpr uint16_t Base = 0x220;
-
-// Talks to the chip's ports directly, as the program would through the bus.
-class Gf1Test : public ::testing::Test {
+// Voices programmed one at a time and rendered a few frames at a time.
+class Gf1Test : public Gf1Fixture {
   protected:
-    void SetUp() override
-    {
-        chip.SetBasePort(Base);
-        Write8(0x4C, 0x03);          // run, DAC on
-        chip.WritePort8(Base, 0x00); // line out on
-    }
-    void Select(int voice)
-    {
-        chip.WritePort8(Base + 0x102, static_cast<uint8_t>(voice));
-    }
-    void Write8(uint8_t reg, uint8_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort8(Base + 0x105, value);
-    }
-    void Write16(uint8_t reg, uint16_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort16(Base + 0x104, value);
-    }
-    uint16_t Read16(uint8_t reg)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        return chip.ReadPort16(Base + 0x104);
-    }
-    uint8_t Read8(uint8_t reg)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        return chip.ReadPort8(Base + 0x105);
-    }
-    // A position in 20.9 form: byte address and a fraction in 1/512.
-    void SetPosition(uint8_t high_register, uint32_t address, uint32_t fraction = 0)
-    {
-        const uint32_t position = (address << 9) | fraction;
-        Write16(high_register, static_cast<uint16_t>(position >> 16));
-        Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(position & 0xFFFF));
-    }
-    void Poke(uint32_t address, int8_t value)
-    {
-        Write16(0x43, static_cast<uint16_t>(address & 0xFFFF));
-        Write8(0x44, static_cast<uint8_t>(address >> 16));
-        chip.WritePort8(Base + 0x107, static_cast<uint8_t>(value));
-    }
     // Voice `voice` over [start, end) at frequency `fc`, full volume, pan `pan`, control `mode`.
     void
     Program(int voice, uint32_t start, uint32_t end, uint16_t fc, uint8_t mode, uint8_t pan = 0)
@@ -82,8 +37,6 @@ class Gf1Test : public ::testing::Test {
     {
         return chip.PeekVoice(voice).position;
     }
-
-    Gf1 chip;
 };
 
 TEST_F(Gf1Test, FrequencyControlAddsHalfItsValueInNinthsOfAByte)
