@@ -129,7 +129,6 @@ class Gf1 final : public PortDevice {
     void StoreByte(uint32_t address, uint8_t value);
     int CleanFramesIn(int frames);
     const int* CleanSchedule(int frames);
-    void MixIdleVoices(float* stereo, int frames);
 
     uint16_t base_port_       = 0x220;
     int active_voices_        = 14;
