@@ -333,13 +333,13 @@ TEST_F(Gf1Test, PutOffFramesAreThoseOfOneMixPerRender)
             SetUp();
             chip.SetSound(c.sound);
             for (uint32_t a = 0x100; a < 0x500; ++a) {
-                Poke(a, static_cast<int8_t>((a * 37) % 200 - 100));
+                Poke(a, static_cast<int>((a * 37) % 200) - 100);
             }
             Program(0, 0x100, 0x180, 700, 0x08);      // looping
             Program(1, 0x200, 0x400, 1500, 0x18, 15); // bidirectional
             Program(2, 0x400, 0x4C0, 900, 0x00, 4);   // one-shot: stops part way
-            Select(1);
-            Write8(0x06, 0x3F); // ramping down all along
+            Select(0);
+            Write8(0x06, 0x81); // ramping down a step every 64 frames all along
             Write8(0x07, 0x10);
             Write8(0x0D, 0x40);
             std::vector<float> out(2 * static_cast<size_t>(Gf1::MaxSoundFrames(Renders * c.chunk)));
