@@ -81,6 +81,7 @@ void RenderOneSecond(benchmark::State& state)
         for (int done = 0; done < rate; done += chunk) {
             chip.Render(buffer.data(), std::min(chunk, rate - done));
         }
+        chip.Settle();
         benchmark::DoNotOptimize(buffer.data());
     }
     // How many seconds of sound one second of this machine's time renders.

@@ -56,16 +56,15 @@ Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
 
 void Gf1::PowerOn()
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
     clean_points_.reset();
-    sound_         = Gf1Sound::Card;
-    clean_phase_   = 0;
-    output_closed_ = false;
-    fade_left_     = 0;
-    fade_length_   = 0;
-    active_voices_.store(14, std::memory_order_relaxed);
+    sound_            = Gf1Sound::Card;
+    clean_phase_      = 0;
+    output_closed_    = false;
+    fade_left_        = 0;
+    fade_length_      = 0;
+    active_voices_    = 14;
     mix_control_      = 3;
     voice_select_     = 0;
     register_select_  = 0;
@@ -79,21 +78,14 @@ void Gf1::PowerOn()
     idle_dirty_ = true;
 }
 
-void Gf1::SetThreadShared(bool shared)
-{
-    Settle();
-    lock_.SetShared(shared);
-    defer_ = !shared;
-}
-
 void Gf1::SetBasePort(uint16_t base)
 {
-    base_port_.store(base, std::memory_order_relaxed);
+    base_port_ = base;
 }
 
 uint16_t Gf1::BasePort() const
 {
-    return base_port_.load(std::memory_order_relaxed);
+    return base_port_;
 }
 
 bool Gf1::ClaimsPort(uint16_t port) const
@@ -105,8 +97,7 @@ bool Gf1::ClaimsPort(uint16_t port) const
 
 void Gf1::WritePort8(uint16_t port, uint8_t value)
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: mix_control_ = value; break;
     case VoiceSelectPort: voice_select_ = value; break;
@@ -123,8 +114,7 @@ void Gf1::WritePort8(uint16_t port, uint8_t value)
 
 uint8_t Gf1::ReadPort8(uint16_t port)
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     switch (static_cast<uint16_t>(port - BasePort())) {
     case MixControlPort: return 0xFF; // write-only; the bus floats
     case IrqStatusPort: return 0;     // no interrupt is ever pending
@@ -143,8 +133,7 @@ void Gf1::WritePort16(uint16_t port, uint16_t value)
         PortDevice::WritePort16(port, value);
         return;
     }
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     data_ = value;
     WriteRegister();
 }
@@ -154,8 +143,7 @@ uint16_t Gf1::ReadPort16(uint16_t port)
     if (port != BasePort() + DataLowPort) {
         return PortDevice::ReadPort16(port);
     }
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     return ReadRegister();
 }
 
@@ -190,8 +178,7 @@ void Gf1::WriteRegister()
         break;
     case 0x0E:
         // Bits 4..0 hold N - 1; the chip never runs fewer than 14 voices.
-        active_voices_.store(std::clamp((High(data_) & 0x1F) + 1, 14, 32),
-                             std::memory_order_relaxed);
+        active_voices_ = std::clamp((High(data_) & 0x1F) + 1, 14, 32);
         break;
     case 0x41: dma_control_ = High(data_); break;
     case 0x43: dram_address_ = (dram_address_ & 0xFF0000u) | data_; break;
@@ -268,8 +255,7 @@ void Gf1::StoreByte(uint32_t address, uint8_t value)
 
 void Gf1::SetSound(Gf1Sound sound)
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     sound_       = sound;
     clean_phase_ = 0;
     if (sound == Gf1Sound::Card) {
@@ -286,27 +272,23 @@ void Gf1::SetSound(Gf1Sound sound)
 
 Gf1Sound Gf1::Sound() const
 {
-    std::lock_guard guard(lock_);
     return sound_;
 }
 
 uint32_t Gf1::SoundRateHz() const
 {
-    std::lock_guard guard(lock_);
     return sound_ == Gf1Sound::Clean ? CleanRateHz : OutputRateHz();
 }
 
 void Gf1::CloseOutput()
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     output_closed_ = true;
 }
 
 void Gf1::FadeOutput(int sound_frames)
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     if (output_closed_) {
         return;
     }
@@ -320,7 +302,6 @@ void Gf1::FadeOutput(int sound_frames)
 
 bool Gf1::OutputClosed() const
 {
-    std::lock_guard guard(lock_);
     return output_closed_;
 }
 
@@ -331,19 +312,17 @@ uint32_t Gf1::OutputRateHz() const
 
 int Gf1::ActiveVoices() const
 {
-    return active_voices_.load(std::memory_order_relaxed);
+    return active_voices_;
 }
 
 uint8_t Gf1::PeekMemory(uint32_t address) const
 {
-    std::lock_guard guard(lock_);
     return memory_[address & Gf1AddressMask];
 }
 
 Gf1Voice Gf1::PeekVoice(int voice)
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
+    Settle();
     return voices_[static_cast<size_t>(voice & 31)];
 }
 

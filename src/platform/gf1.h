@@ -9,17 +9,15 @@
 // written to 3x5h (the high half), carries out the selected register's write; a byte written to
 // 3x4h only fills the low half. An 8-bit register takes the high half of the latch.
 //
-// Thread safety: port access (foreground or IRQ0 handler) and Render (audio thread) may run at the
-// same time; the chip serialises them internally (unless told it runs on one thread).
+// One thread drives the chip: the machine timeline's, which renders it and runs the player, and
+// the player reaches it only through ports.
 #pragma once
 
 #include "platform/port_bus.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // Card memory: 1 MiB; every address the chip forms wraps at it.
@@ -46,32 +44,6 @@ constexpr uint8_t RampHalted     = RampStopped | RampStop;
 // memory to 48 kHz with a band-limited interpolator (not a chip feature: for modern listeners).
 enum class Gf1Sound { Card, Clean };
 constexpr uint32_t CleanRateHz = 48000;
-
-// The chip's lock, taken only while port access and Render may come from different threads.
-class Gf1Lock {
-  public:
-    void lock()
-    {
-        if (shared_) {
-            mutex_.lock();
-        }
-    }
-    void unlock()
-    {
-        if (shared_) {
-            mutex_.unlock();
-        }
-    }
-    // Only while no other thread uses the chip.
-    void SetShared(bool shared)
-    {
-        shared_ = shared;
-    }
-
-  private:
-    std::mutex mutex_;
-    bool shared_ = true;
-};
 
 // One of the 32 voices: the voice registers 00h..0Dh as the chip holds them.
 struct Gf1Voice {
@@ -127,7 +99,13 @@ class Gf1 final : public PortDevice {
     // `stereo` (left, right interleaved, full scale +-1.0, clipped): `frames` frames for card
     // sound, the 48 kHz frames that fall in that time for clean sound. Returns the frames
     // written (none once the output is closed).
+    //
+    // The mixing is put off: Render says how many frames it will write and notes where, and
+    // mixes everything noted at once (one pass instead of one per timer interrupt) before the
+    // next port access or call here changes the chip, or at Settle. The frames are the same;
+    // the caller must Settle before reading them.
     int Render(float* stereo, int frames);
+    void Settle();
 
     // For players, not a chip feature: closes the output from the next frame on (a song that
     // ended), or after a linear fade over `sound_frames` frames. The voices run on unheard;
@@ -135,17 +113,6 @@ class Gf1 final : public PortDevice {
     void CloseOutput();
     void FadeOutput(int sound_frames);
     bool OutputClosed() const;
-
-    // Whether port access and Render may run on different threads at once (the default). The
-    // offline machine runs everything on one thread and turns the lock off; set it only while no
-    // other thread uses the chip.
-    //
-    // On one thread Render also puts the mixing off: it says how many frames it will write and
-    // notes where, and mixes everything noted at once (one pass instead of one per timer
-    // interrupt) before the next port access or call here changes the chip, or at Settle. The
-    // frames are the same; the caller must Settle before reading them.
-    void SetThreadShared(bool shared);
-    void Settle();
 
     // For tests and tools: a byte of card memory (the address taken modulo 1 MiB) and a copy of
     // one voice's registers.
@@ -158,16 +125,13 @@ class Gf1 final : public PortDevice {
     void ResetVoices();
     int ApplyOutputGate(float* stereo, int frames);
     int RenderNow(float* stereo, int frames);
-    void SettleLocked();
     int CleanCount(uint64_t phase, int frames) const;
     void StoreByte(uint32_t address, uint8_t value);
     int CleanFramesIn(int frames);
     const int* CleanSchedule(int frames);
-    void MixIdleVoices(float* stereo, int frames);
 
-    mutable Gf1Lock lock_;
-    std::atomic<uint16_t> base_port_{0x220};
-    std::atomic<int> active_voices_{14};
+    uint16_t base_port_       = 0x220;
+    int active_voices_        = 14;
     uint8_t mix_control_      = 3; // 2x0h: bit 0 line in off, bit 1 line out off, bit 2 mic on
     uint8_t voice_select_     = 0; // 3x2h
     uint8_t register_select_  = 0; // 3x3h
@@ -188,7 +152,6 @@ class Gf1 final : public PortDevice {
     float idle_right_       = 0;
     int fade_left_          = 0; // sound frames left in a fade (0: none)
     int fade_length_        = 0;
-    bool defer_             = false;   // Render notes frames and Settle mixes them (one thread)
     float* pending_stereo_  = nullptr; // noted frames: where, how many chip and sound frames
     int pending_frames_     = 0;
     int pending_sound_      = 0;

@@ -82,6 +82,23 @@ int MixCleanFrames(Gf1Voice& voice,
     return frames;
 }
 
+// A ramping voice's values (left of each pair in `values`, at gain 1) added to its 48 kHz frames,
+// each chip frame's at the volume the ramp has reached by then.
+void AddAtRampVolumes(
+    Gf1Voice ramp, const std::vector<float>& values, const int* first, int frames, float* stereo)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        const StereoGain gain = GainOf(ramp);
+        for (int k = first[frame]; k < first[frame + 1]; ++k) {
+            stereo[2 * k] += values[2 * static_cast<size_t>(k)] * gain.left;
+            stereo[2 * k + 1] += values[2 * static_cast<size_t>(k)] * gain.right;
+        }
+        if (Ramping(ramp)) {
+            AdvanceRamp(ramp);
+        }
+    }
+}
+
 } // namespace
 
 int MixCleanVoice(Gf1Voice& voice,
@@ -95,44 +112,26 @@ int MixCleanVoice(Gf1Voice& voice,
     if (!MovesSteadily(voice, frames)) {
         return MixCleanFrames(voice, memory, points, stereo, frames, clock);
     }
-    const uint32_t step = voice.frequency >> 1;
-    const int* first    = clock.first;
-    if (stereo != nullptr && !Ramping(voice)) {
+    if (stereo != nullptr) {
+        // The position moves as steadily while the volume ramps: then the run goes at gain 1
+        // into `values`, and each chip frame's volume onto its 48 kHz frames after.
+        const bool ramping = Ramping(voice);
+        if (ramping) {
+            values.assign(2 * static_cast<size_t>(clock.count), 0.0f);
+        }
         CleanSample sample    = CleanSampleOf(voice, points);
-        const StereoGain gain = GainOf(voice);
+        const StereoGain gain = ramping ? StereoGain{1.0f, 0.0f} : GainOf(voice);
         MixCleanRun(sample,
                     voice.position * PointsPerUnit,
-                    step * PointsPerUnit,
+                    (voice.frequency >> 1) * PointsPerUnit,
                     clock.TimeOf(0),
                     clock.Spacing(),
                     clock.count,
                     gain.left,
                     gain.right,
-                    stereo);
-    } else if (stereo != nullptr) {
-        // The position moves as steadily while the volume ramps: the values in one run, then
-        // each chip frame's volume on its 48 kHz frames.
-        values.assign(2 * static_cast<size_t>(clock.count), 0.0f);
-        CleanSample sample = CleanSampleOf(voice, points);
-        MixCleanRun(sample,
-                    voice.position * PointsPerUnit,
-                    step * PointsPerUnit,
-                    clock.TimeOf(0),
-                    clock.Spacing(),
-                    clock.count,
-                    1.0f,
-                    0.0f,
-                    values.data());
-        Gf1Voice ramp = voice;
-        for (int frame = 0; frame < frames; ++frame) {
-            const StereoGain gain = GainOf(ramp);
-            for (int k = first[frame]; k < first[frame + 1]; ++k) {
-                stereo[2 * k] += values[2 * static_cast<size_t>(k)] * gain.left;
-                stereo[2 * k + 1] += values[2 * static_cast<size_t>(k)] * gain.right;
-            }
-            if (Ramping(ramp)) {
-                AdvanceRamp(ramp);
-            }
+                    ramping ? values.data() : stereo);
+        if (ramping) {
+            AddAtRampVolumes(voice, values, clock.first, frames, stereo);
         }
     }
     for (int frame = 0; frame < frames && Ramping(voice); ++frame) {

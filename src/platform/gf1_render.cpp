@@ -1,6 +1,6 @@
 // The GF1's render: every active voice mixed (gf1_voice.h) into the chip's own frames or clean
 // 48 kHz frames, the idle voices' constant and the clip, the output gate, and the frames put off
-// until the next port access on one thread.
+// until the next port access.
 #include "platform/gf1_voice.h"
 
 #include <algorithm>
@@ -86,12 +86,11 @@ int Gf1::CleanCount(uint64_t phase, int frames) const
 
 int Gf1::Render(float* stereo, int frames)
 {
-    std::lock_guard guard(lock_);
     // Noted frames continue the ones before them when they follow on in the same buffer. A fade
     // or a closed output decides how many frames are given out, so those render at once.
     const bool follows = pending_frames_ == 0 || stereo == pending_stereo_ + 2 * pending_sound_;
-    if (!defer_ || fade_length_ != 0 || output_closed_ || !follows) {
-        SettleLocked();
+    if (fade_length_ != 0 || output_closed_ || !follows) {
+        Settle();
         return RenderNow(stereo, frames);
     }
     if (pending_frames_ == 0) {
@@ -111,12 +110,6 @@ int Gf1::Render(float* stereo, int frames)
 
 void Gf1::Settle()
 {
-    std::lock_guard guard(lock_);
-    SettleLocked();
-}
-
-void Gf1::SettleLocked()
-{
     if (pending_frames_ == 0) {
         return;
     }
@@ -126,7 +119,7 @@ void Gf1::SettleLocked()
     RenderNow(pending_stereo_, frames);
 }
 
-// Mixes `frames` chip frames into `stereo` now (the lock held).
+// Mixes `frames` chip frames into `stereo` now.
 int Gf1::RenderNow(float* stereo, int frames)
 {
     const bool clean       = sound_ == Gf1Sound::Clean;

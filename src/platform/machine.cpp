@@ -194,7 +194,6 @@ void PowerOnMachine(MachineMode mode, MachineHost* host, uint16_t gf1_base)
     MachineDac().LoadDefaultPalette();
     MachineGf1().PowerOn();
     MachineGf1().SetBasePort(gf1_base);
-    MachineGf1().SetThreadShared(false); // the machine's own thread does all that touches it
     AttachPortDevice(&MachinePic());
     AttachPortDevice(&MachinePit());
     AttachPortDevice(&MachineDac());

@@ -1,6 +1,6 @@
 // The GF1 model's clean sound: pure tones keep no folded tones, a loop comes round without a
 // spike, the 48 kHz clock keeps time with the chip's, and the output gate a player closes.
-#include "platform/gf1.h"
+#include "support/gf1_fixture.h"
 
 #include <cmath>
 #include <complex>
@@ -10,39 +10,14 @@
 
 namespace {
 
-constexpr uint16_t Base      = 0x220;
 constexpr int SpectrumFrames = 16384;
 
-class Gf1CleanTest : public ::testing::Test {
+class Gf1CleanTest : public Gf1Fixture {
   protected:
     void SetUp() override
     {
-        chip.SetBasePort(Base);
-        Write8(0x4C, 0x03);          // run, DAC on
-        chip.WritePort8(Base, 0x00); // line out on
-        Write8(0x0E, 0xD3);          // 20 voices: 30,870 Hz, as the player runs the card
-    }
-    void Write8(uint8_t reg, uint8_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort8(Base + 0x105, value);
-    }
-    void Write16(uint8_t reg, uint16_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort16(Base + 0x104, value);
-    }
-    void SetAddress(uint8_t high_register, uint32_t address)
-    {
-        const uint32_t position = address << 9;
-        Write16(high_register, static_cast<uint16_t>(position >> 16));
-        Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(position & 0xFFFF));
-    }
-    void Poke(uint32_t address, int value)
-    {
-        Write16(0x43, static_cast<uint16_t>(address & 0xFFFF));
-        Write8(0x44, static_cast<uint8_t>(address >> 16));
-        chip.WritePort8(Base + 0x107, static_cast<uint8_t>(static_cast<int8_t>(value)));
+        Gf1Fixture::SetUp();
+        Write8(0x0E, 0xD3); // 20 voices: 30,870 Hz, as the player runs the card
     }
     // A sine of `cycle` points (peak 127) over [start, end), and `garbage` around it: the byte
     // after the end and the bytes before the start are what a loop wrap must not read.
@@ -57,11 +32,11 @@ class Gf1CleanTest : public ::testing::Test {
     // Voice 0 looping over [start, end) from its start, full volume, hard left.
     void PlayLoop(uint32_t start, uint32_t end, uint16_t fc)
     {
-        chip.WritePort8(Base + 0x102, 0);
+        Select(0);
         Write8(0x00, 0x03);
-        SetAddress(0x02, start);
-        SetAddress(0x04, end);
-        SetAddress(0x0A, start);
+        SetPosition(0x02, start);
+        SetPosition(0x04, end);
+        SetPosition(0x0A, start);
         Write16(0x01, fc);
         Write8(0x0C, 0);
         Write8(0x0D, 0x03);
@@ -76,6 +51,7 @@ class Gf1CleanTest : public ::testing::Test {
         const size_t skip = chip.SoundRateHz() / 50;
         while (left.size() < skip + static_cast<size_t>(frames)) {
             const int written = chip.Render(chunk.data(), 256);
+            chip.Settle();
             for (int k = 0; k < written; ++k) {
                 left.push_back(chunk[2 * static_cast<size_t>(k)]);
             }
@@ -83,8 +59,6 @@ class Gf1CleanTest : public ::testing::Test {
         return {left.begin() + static_cast<long>(skip),
                 left.begin() + static_cast<long>(skip) + frames};
     }
-
-    Gf1 chip;
 };
 
 // Magnitudes of the spectrum under a 4-term Blackman-Harris window (sidelobes 92 dB down, main
@@ -243,6 +217,7 @@ TEST_F(Gf1CleanTest, OutputGateClosesAtOnceOrAfterAFade)
     PlayLoop(start, end, 1024);
     std::vector<float> stereo(2 * 100);
     ASSERT_EQ(chip.Render(stereo.data(), 100), 100);
+    chip.Settle();
     const float full = stereo[0];
     ASSERT_GT(full, 0.5f);
 

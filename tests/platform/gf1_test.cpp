@@ -1,61 +1,16 @@
 // The GF1 model on synthesized samples: pitch, looping, one-shot stop, ramps, pan, reset, memory.
-#include "platform/gf1.h"
+#include "support/gf1_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr uint16_t Base = 0x220;
-
-// Talks to the chip's ports directly, as the program would through the bus.
-class Gf1Test : public ::testing::Test {
+// Voices programmed one at a time and rendered a few frames at a time.
+class Gf1Test : public Gf1Fixture {
   protected:
-    void SetUp() override
-    {
-        chip.SetBasePort(Base);
-        Write8(0x4C, 0x03);          // run, DAC on
-        chip.WritePort8(Base, 0x00); // line out on
-    }
-    void Select(int voice)
-    {
-        chip.WritePort8(Base + 0x102, static_cast<uint8_t>(voice));
-    }
-    void Write8(uint8_t reg, uint8_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort8(Base + 0x105, value);
-    }
-    void Write16(uint8_t reg, uint16_t value)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        chip.WritePort16(Base + 0x104, value);
-    }
-    uint16_t Read16(uint8_t reg)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        return chip.ReadPort16(Base + 0x104);
-    }
-    uint8_t Read8(uint8_t reg)
-    {
-        chip.WritePort8(Base + 0x103, reg);
-        return chip.ReadPort8(Base + 0x105);
-    }
-    // A position in 20.9 form: byte address and a fraction in 1/512.
-    void SetPosition(uint8_t high_register, uint32_t address, uint32_t fraction = 0)
-    {
-        const uint32_t position = (address << 9) | fraction;
-        Write16(high_register, static_cast<uint16_t>(position >> 16));
-        Write16(static_cast<uint8_t>(high_register + 1), static_cast<uint16_t>(position & 0xFFFF));
-    }
-    void Poke(uint32_t address, int8_t value)
-    {
-        Write16(0x43, static_cast<uint16_t>(address & 0xFFFF));
-        Write8(0x44, static_cast<uint8_t>(address >> 16));
-        chip.WritePort8(Base + 0x107, static_cast<uint8_t>(value));
-    }
     // Voice `voice` over [start, end) at frequency `fc`, full volume, pan `pan`, control `mode`.
     void
     Program(int voice, uint32_t start, uint32_t end, uint16_t fc, uint8_t mode, uint8_t pan = 0)
@@ -75,14 +30,13 @@ class Gf1Test : public ::testing::Test {
     {
         std::vector<float> stereo(static_cast<size_t>(2 * frames));
         chip.Render(stereo.data(), frames);
+        chip.Settle();
         return stereo;
     }
     uint32_t Position(int voice)
     {
         return chip.PeekVoice(voice).position;
     }
-
-    Gf1 chip;
 };
 
 TEST_F(Gf1Test, FrequencyControlAddsHalfItsValueInNinthsOfAByte)
@@ -356,21 +310,66 @@ TEST_F(Gf1Test, AnswersOnlyAtItsBasePort)
     EXPECT_FALSE(chip.ClaimsPort(0x322));
 }
 
-TEST_F(Gf1Test, PortsAndRenderMayRunOnTwoThreads)
+// Renders that follow on in one buffer are mixed in one pass at the next port access or Settle;
+// the frames must be those of one pass per render, and a port write between renders must not
+// reach the frames noted before it.
+TEST_F(Gf1Test, PutOffFramesAreThoseOfOneMixPerRender)
 {
-    Program(0, 0, 1000, 700, 0x08);
-    std::thread audio([this] {
-        for (int i = 0; i < 200; ++i) {
-            Render(64);
-        }
-    });
-    for (int i = 0; i < 2000; ++i) {
-        Select(i & 7);
-        Write16(0x01, static_cast<uint16_t>(i));
-        Poke(static_cast<uint32_t>(i), 1);
+    struct Case {
+        const char* name;
+        Gf1Sound sound;
+        int chunk;
+    };
+    const Case cases[] = {
+        { "card, 31",  Gf1Sound::Card,  31},
+        {"card, 500",  Gf1Sound::Card, 500},
+        {"clean, 31", Gf1Sound::Clean,  31},
+        {"clean, 77", Gf1Sound::Clean,  77},
+    };
+    constexpr int Renders = 12;
+    for (const Case& c : cases) {
+        auto run = [&](bool settle_each) {
+            chip.PowerOn();
+            SetUp();
+            chip.SetSound(c.sound);
+            for (uint32_t a = 0x100; a < 0x500; ++a) {
+                Poke(a, static_cast<int>((a * 37) % 200) - 100);
+            }
+            Program(0, 0x100, 0x180, 700, 0x08);      // looping
+            Program(1, 0x200, 0x400, 1500, 0x18, 15); // bidirectional
+            Program(2, 0x400, 0x4C0, 900, 0x00, 4);   // one-shot: stops part way
+            Select(0);
+            Write8(0x06, 0x81); // ramping down a step every 64 frames all along
+            Write8(0x07, 0x10);
+            Write8(0x0D, 0x40);
+            std::vector<float> out(2 * static_cast<size_t>(Gf1::MaxSoundFrames(Renders * c.chunk)));
+            int written = 0;
+            for (int i = 0; i < Renders; ++i) {
+                written += chip.Render(out.data() + 2 * written, c.chunk);
+                if (settle_each) {
+                    chip.Settle();
+                }
+                if (i % 4 == 1) {
+                    Select(1);
+                    Write8(0x0C, static_cast<uint8_t>(i)); // through the byte port
+                }
+                if (i % 4 == 2) {
+                    Poke(0x210 + static_cast<uint32_t>(i), 127);
+                }
+                if (i % 4 == 3) {
+                    Select(0);
+                    Write16(0x01, static_cast<uint16_t>(700 + 300 * i)); // through the word port
+                }
+            }
+            chip.Settle();
+            out.resize(2 * static_cast<size_t>(written));
+            return out;
+        };
+        const std::vector<float> one_mix_each = run(true);
+        const std::vector<float> put_off      = run(false);
+        EXPECT_EQ(put_off, one_mix_each) << c.name;
+        EXPECT_GT(*std::max_element(one_mix_each.begin(), one_mix_each.end()), 0.1f) << c.name;
     }
-    audio.join();
-    EXPECT_EQ(chip.PeekVoice(7).frequency, 1999);
 }
 
 } // namespace

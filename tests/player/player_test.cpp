@@ -183,6 +183,7 @@ TEST_F(PlayerLifecycle, CardAtAnotherBaseHearsNothingWhileTicksCount)
     EXPECT_EQ(PlayerTicks.load(), 200u);
     float frames[2 * 64];
     chip.Render(frames, 64);
+    chip.Settle();
     for (float value : frames) {
         ASSERT_EQ(value, 0.0f);
     }
