@@ -56,7 +56,10 @@ Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
 
 void Gf1::PowerOn()
 {
-    Settle();
+    // Frames put off before power-on belong to the run that ended; their buffer may be gone.
+    pending_stereo_ = nullptr;
+    pending_frames_ = 0;
+    pending_sound_  = 0;
     std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
     clean_points_.reset();
     sound_            = Gf1Sound::Card;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -373,3 +374,15 @@ TEST_F(Gf1Test, PutOffFramesAreThoseOfOneMixPerRender)
 }
 
 } // namespace
+
+TEST_F(Gf1Test, PowerOnForgetsFramesPutOffIntoABufferThatIsGone)
+{
+    auto buffer = std::make_unique<std::vector<float>>(64);
+    chip.Render(buffer->data(), 8); // noted, mixed only at the next port access or Settle
+    buffer.reset();
+    chip.PowerOn(); // must not mix into the freed buffer (AddressSanitizer would say so)
+    std::vector<float> out(2);
+    chip.Render(out.data(), 1);
+    chip.Settle();
+    EXPECT_EQ(out[0], 0.0f); // a chip just powered on is silent
+}
