@@ -12,9 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string Program = YULETIDE_BINARY_DIR "/yuletide";
-
 int CountLines(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -22,21 +19,6 @@ int CountLines(const std::string& text)
 
 // Runs `command` (the program's path substituted for "yuletide" at its start) in `folder`
 // through the shell, so tests may put `timeout` in front.
-ShowRun RunInFolder(const fs::path& folder, const std::string& prefix, const std::string& arguments)
-{
-    const fs::path out        = folder.string() + "_stdout.txt";
-    const fs::path err        = folder.string() + "_stderr.txt";
-    const std::string command = "cd '" + folder.string() + "' && " + prefix + " '" + Program +
-                                "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() +
-                                "' </dev/null";
-    const int status = std::system(command.c_str());
-    ShowRun run;
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out       = ReadFile(out);
-    run.err       = ReadFile(err);
-    return run;
-}
-
 uint32_t Little32(const std::string& bytes, size_t at)
 {
     uint32_t value = 0;
@@ -84,7 +66,7 @@ TEST(OfflineShow, UnplayableModuleStopsBeforeWritingAnything)
         for (const char* output : {"--record rec", "--wav rec.wav", "--video rec.mkv"}) {
             const fs::path folder = MakeShowFolder(std::string("unplayable_") + c.name);
             c.make(folder / "fun2.mod");
-            const ShowRun run = RunInFolder(folder, "timeout 20", output);
+            const ShowRun run = RunShowAfter(folder, "timeout 20", output);
             EXPECT_EQ(run.exit_code, 1) << c.name << " " << output;
             EXPECT_EQ(CountLines(run.err), 1) << c.name << " " << output << ": " << run.err;
             EXPECT_NE(run.err.find("fun2.mod"), std::string::npos) << run.err;
@@ -112,7 +94,7 @@ TEST(OfflineShow, UnplayableModuleWithAClickWarnsOnceAndRuns)
     for (const Case& c : cases) {
         const fs::path folder = MakeShowFolder(std::string("warned_") + c.name);
         c.make(folder / "fun2.mod");
-        const ShowRun run = RunInFolder(folder, "timeout 60", "--wav rec.wav --click-at 0.5");
+        const ShowRun run = RunShowAfter(folder, "timeout 60", "--wav rec.wav --click-at 0.5");
         EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
         EXPECT_EQ(CountLines(run.err), 1) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find("warning"), std::string::npos) << run.err;
@@ -142,7 +124,7 @@ TEST(OfflineShow, SpecialPictureFilesNeverBlockAndAreNamed)
         WriteShowModule(folder);
         fs::remove(folder / "kv8logo.pcx");
         c.make(folder / "kv8logo.pcx");
-        const ShowRun run = RunInFolder(folder, "timeout 20", "--wav rec.wav --click-at 0.5");
+        const ShowRun run = RunShowAfter(folder, "timeout 20", "--wav rec.wav --click-at 0.5");
         EXPECT_EQ(run.exit_code, c.exit_code) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find("kv8logo.pcx"), std::string::npos) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.name << ": " << run.err;
@@ -153,14 +135,14 @@ TEST(OfflineShow, RecordingOverAnEarlierOneLeavesExactlyTheNewOne)
 {
     const fs::path folder = MakeShowFolder("rerecord");
     WriteShowModule(folder);
-    ASSERT_EQ(RunInFolder(folder, "", "--record rec --click-at 2").exit_code, 0);
+    ASSERT_EQ(RunShowAfter(folder, "", "--record rec --click-at 2").exit_code, 0);
     const int earlier = CountPngs(folder / "rec");
     std::ofstream(folder / "rec" / "notes.txt") << "mine";
     std::ofstream(folder / "rec" / "cover.png") << "mine too";
     char part[24]; // what a killed run leaves: the frame it was writing
     std::snprintf(part, sizeof part, "%06d.png.part", earlier + 1);
     std::ofstream(folder / "rec" / part) << "half a frame";
-    const ShowRun run = RunInFolder(folder, "", "--record rec --click-at 1");
+    const ShowRun run = RunShowAfter(folder, "", "--record rec --click-at 1");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const int frames = CountPngs(folder / "rec") - 1; // without cover.png
     EXPECT_LT(frames, earlier);
@@ -182,9 +164,9 @@ TEST(OfflineShow, KilledRecordingLeavesWholeFilesThatAgree)
     for (const char* signal : {"KILL", "TERM"}) {
         fs::remove_all(folder / "rec");
         const ShowRun run =
-            RunInFolder(folder,
-                        std::string("timeout --preserve-status -s ") + signal + " 2",
-                        "--record rec --click-at 1e6");
+            RunShowAfter(folder,
+                         std::string("timeout --preserve-status -s ") + signal + " 2",
+                         "--record rec --click-at 1e6");
         const std::string tsv = ReadFile(folder / "rec" / "frames.tsv");
         ASSERT_FALSE(tsv.empty()) << signal;
         EXPECT_EQ(tsv.back(), '\n') << signal;
@@ -223,7 +205,7 @@ TEST(OfflineShow, OutputFaultStopsAtOnceWithOneLine)
     for (const Case& c : cases) {
         fs::remove_all(folder / "rec");
         const ShowRun run =
-            RunInFolder(folder, "trap '' XFSZ; ulimit -f 2048; timeout 60", c.arguments);
+            RunShowAfter(folder, "trap '' XFSZ; ulimit -f 2048; timeout 60", c.arguments);
         EXPECT_EQ(run.exit_code, 1) << c.arguments;
         EXPECT_EQ(CountLines(run.err), 1) << c.arguments << ": " << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -255,7 +237,7 @@ TEST(OfflineShow, VideoNeverTouchesTheUsersFilesAndChecksTheFormatFirst)
         {"no_such_folder/out.mp4",                     "No such file or directory"},
     };
     for (const Case& c : cases) {
-        const ShowRun bad = RunInFolder(
+        const ShowRun bad = RunShowAfter(
             folder, environment, std::string("--video ") + c.output + " --click-at 0.2");
         EXPECT_EQ(bad.exit_code, 1) << c.output;
         EXPECT_EQ(CountLines(bad.err), 1) << bad.err;
@@ -263,7 +245,7 @@ TEST(OfflineShow, VideoNeverTouchesTheUsersFilesAndChecksTheFormatFirst)
         EXPECT_FALSE(fs::exists(folder / c.output)) << c.output;
     }
 
-    const ShowRun good = RunInFolder(folder, environment, "--video out.mkv --click-at 0.2");
+    const ShowRun good = RunShowAfter(folder, environment, "--video out.mkv --click-at 0.2");
     EXPECT_EQ(good.exit_code, 0) << good.err;
     EXPECT_GT(fs::file_size(folder / "out.mkv"), 1000u);
     for (const char* name : {"out.mkv.audio.wav", "out.mkv.video.mkv"}) {
@@ -289,7 +271,7 @@ TEST(OfflineShow, FfmpegGivingUpStopsTheRunAtOnce)
     const std::string environment = "env PATH='" + (folder / "bin").string() +
                                     ":/usr/bin:/bin' TMPDIR='" + temporary.string() +
                                     "' timeout 60";
-    const ShowRun run = RunInFolder(folder, environment, "--video out.mp4");
+    const ShowRun run = RunShowAfter(folder, environment, "--video out.mp4");
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(CountLines(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("encoder gave up"), std::string::npos) << run.err;
@@ -303,11 +285,11 @@ TEST(OfflineShow, StatusLineOnlyOnATerminal)
     WriteShowModule(folder);
     // script(1) gives the program a terminal; the status line is rewritten in place with \r.
     const ShowRun terminal =
-        RunInFolder(folder, "script -qec \"", "--wav t.wav --click-at 1\" /dev/null");
+        RunShowAfter(folder, "script -qec \"", "--wav t.wav --click-at 1\" /dev/null");
     EXPECT_EQ(terminal.exit_code, 0) << terminal.err;
     EXPECT_NE(terminal.out.find(" of 71 s"), std::string::npos) << terminal.out;
     EXPECT_NE(terminal.out.find('\r'), std::string::npos);
-    const ShowRun piped = RunInFolder(folder, "", "--wav p.wav --click-at 1");
+    const ShowRun piped = RunShowAfter(folder, "", "--wav p.wav --click-at 1");
     EXPECT_EQ(piped.exit_code, 0);
     EXPECT_EQ(piped.err, "");
 }

@@ -75,12 +75,12 @@ void WriteShowModule(const fs::path& folder)
 }
 
 ShowRun
-RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
+RunShowAfter(const fs::path& folder, const std::string& shell_prefix, const std::string& arguments)
 {
     // The captures go beside the folder, never into it: it may be the real assets folder.
     const fs::path out        = folder.parent_path() / (folder.filename().string() + "_stdout.txt");
     const fs::path err        = folder.parent_path() / (folder.filename().string() + "_stderr.txt");
-    const std::string command = "cd '" + folder.string() + "' && env " + environment + " '" +
+    const std::string command = "cd '" + folder.string() + "' && " + shell_prefix + " '" +
                                 YULETIDE_BINARY_DIR "/yuletide' " + arguments + " >'" +
                                 out.string() + "' 2>'" + err.string() + "' </dev/null";
     const int status = std::system(command.c_str());
@@ -89,6 +89,12 @@ RunShow(const fs::path& folder, const std::string& arguments, const std::string&
     run.out       = ReadFile(out);
     run.err       = ReadFile(err);
     return run;
+}
+
+ShowRun
+RunShow(const fs::path& folder, const std::string& arguments, const std::string& environment)
+{
+    return RunShowAfter(folder, "env " + environment, arguments);
 }
 
 std::string ReadFile(const fs::path& path)

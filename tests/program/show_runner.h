@@ -24,4 +24,8 @@ void WriteShowModule(const std::filesystem::path& folder);
 ShowRun RunShow(const std::filesystem::path& folder,
                 const std::string& arguments,
                 const std::string& environment = "");
+// The same with a shell prefix in front of the program instead ("timeout 20", "ulimit -f 2048;").
+ShowRun RunShowAfter(const std::filesystem::path& folder,
+                     const std::string& shell_prefix,
+                     const std::string& arguments);
 std::string ReadFile(const std::filesystem::path& path);
