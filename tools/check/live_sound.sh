@@ -11,14 +11,7 @@ if ! command -v pulseaudio >/dev/null || ! command -v parecord >/dev/null; then
     echo "live sound: skipped (no pulseaudio)"
     exit 0
 fi
-work=$(mktemp -d /tmp/live-pulse.XXXXXX)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [ -n "${LIVE_KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/live/scratch.sh" live-pulse
 fail() { echo "live sound: $*" >&2; exit 1; }
 
 export XDG_RUNTIME_DIR="$work/runtime" PULSE_RUNTIME_PATH="$work/runtime/pulse" HOME="$work"

@@ -263,7 +263,7 @@ int main(int argc, char** argv)
     SessionOptions session;
     session.window      = false;
     session.wav_file    = options.wav;
-    session.ticks       = [] { return PlayerTicks.load(std::memory_order_relaxed); };
+    session.ticks       = [] { return static_cast<uint32_t>(PlayerTicksNow()); };
     session.clean_sound = options.sound == Gf1Sound::Clean;
     if (!StartSession(session)) {
         return 1;
