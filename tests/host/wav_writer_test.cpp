@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -83,19 +84,22 @@ TEST(WavWriter, SamplesAreClippedAndRoundedHalfAwayFromZero)
         int16_t out;
     };
     const Case cases[] = {
-        {             0.0f,      0},
-        {            -0.0f,      0},
-        {             1.0f,  32767},
-        {            -1.0f, -32767},
-        {             1.5f,  32767}, // clipped
-        {            -7.0f, -32767},
-        {  0.5f / 32767.0f,      1}, // exactly half a step: away from zero
-        { -0.5f / 32767.0f,     -1},
-        { 0.49f / 32767.0f,      0},
-        {-0.49f / 32767.0f,      0},
-        {             0.5f,  16384}, // 16383.5
-        {            -0.5f, -16384},
-        {           1e-30f,      0},
+        {                                   0.0f,      0},
+        {                                  -0.0f,      0},
+        {                                   1.0f,  32767},
+        {                                  -1.0f, -32767},
+        {                                   1.5f,  32767}, // clipped
+        {                                  -7.0f, -32767},
+        {                        0.5f / 32767.0f,      1}, // exactly half a step: away from zero
+        {                       -0.5f / 32767.0f,     -1},
+        {                       0.49f / 32767.0f,      0},
+        {                      -0.49f / 32767.0f,      0},
+        {                                   0.5f,  16384}, // 16383.5
+        {                                  -0.5f, -16384},
+        {                                 1e-30f,      0},
+        { std::numeric_limits<float>::infinity(),  32767},
+        {-std::numeric_limits<float>::infinity(), -32767},
+        {std::numeric_limits<float>::quiet_NaN(),  32767}, // clipped too, never undefined
     };
     // Each case at a different place in a long write that crosses flushes and the converter's
     // chunks, among other sound, so an offset slip anywhere shows.

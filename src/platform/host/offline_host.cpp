@@ -134,9 +134,8 @@ bool OfflineHost::EncoderFailed()
     return true;
 }
 
-void OfflineHost::ShowProgress(MachineTime time)
+void OfflineHost::ShowProgress()
 {
-    seconds_             = MachineSeconds(time);
     const double elapsed = StatusElapsedSeconds();
     const double total   = StatusTotalSeconds();
     char line[128];
@@ -155,12 +154,20 @@ void OfflineHost::ShowProgress(MachineTime time)
     ShowStatus(line);
 }
 
-void OfflineHost::Retrace(uint64_t, MachineTime time, const uint8_t* pixels, const uint8_t* dac)
+void OfflineHost::Retrace(uint64_t number,
+                          MachineTime time,
+                          const uint8_t* pixels,
+                          const uint8_t* dac)
 {
     if (failed_ || EncoderFailed()) {
         return;
     }
-    ShowProgress(time);
+    seconds_ = MachineSeconds(time);
+    // The line is shown a few times a second of wall time at most, and offline runs go many times
+    // faster than the machine: formatting it at every retrace would cost more than the sound.
+    if (number % 16 == 0) {
+        ShowProgress();
+    }
     if (!graphics_) {
         return; // only the graphics screen is recorded
     }

@@ -41,7 +41,7 @@ class OfflineHost final : public MachineHost {
     void Fail();
     bool EncoderFailed();
     void RemoveStaleFrames(uint64_t last_frame);
-    void ShowProgress(MachineTime time);
+    void ShowProgress();
 
     std::string record_dir_;
     std::string video_file_;

@@ -67,19 +67,29 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t
     return true;
 }
 
-// Full scale +-1.0 to 16-bit little-endian samples, clipped, rounded half away from zero (the
-// same on every run, and cheaper than lrint). Branch-free, a chunk at a time through an int16_t
-// array, so the compiler makes vector code of it.
+// Full scale +-1.0 to 16-bit little-endian samples, clipped (NaN too, to +-1), rounded half away
+// from zero (the same on every run, and cheaper than lrint). The clipping compares the bits, as a
+// float comparison may trap and so keeps the compiler from making vector code of the loop; chunks
+// of a fixed length (the last one padded) keep it to one plain loop.
 void ConvertSamples(const float* samples, size_t count, uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    constexpr size_t Chunk = 256;
+    constexpr size_t Chunk  = 256;
+    constexpr uint32_t Sign = 0x8000'0000u;
+    constexpr uint32_t One  = 0x3F80'0000u; // 1.0f
+    float chunk[Chunk];
     int16_t converted[Chunk];
     for (size_t done = 0; done < count; done += Chunk) {
         const size_t n = std::min(Chunk, count - done);
-        for (size_t i = 0; i < n; ++i) {
-            const float clipped = std::min(std::max(samples[done + i], -1.0f), 1.0f) * 32767.0f;
-            converted[i]        = static_cast<int16_t>(clipped + std::copysign(0.5f, clipped));
+        std::memcpy(chunk, samples + done, n * sizeof(float));
+        std::fill(chunk + n, chunk + Chunk, 0.0f);
+        for (size_t i = 0; i < Chunk; ++i) {
+            const auto bits = std::bit_cast<uint32_t>(chunk[i]);
+            const auto within =
+                std::bit_cast<float>((bits & ~Sign) > One ? (bits & Sign) | One : bits);
+            const float scaled = within * 32767.0f;
+            converted[i] =
+                static_cast<int16_t>(static_cast<int32_t>(scaled + std::copysign(0.5f, scaled)));
         }
         std::memcpy(out + 2 * done, converted, 2 * n);
     }
