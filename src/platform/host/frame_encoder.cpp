@@ -87,20 +87,62 @@ void FrameEncoder::Run()
     }
 }
 
+namespace {
+
+// A 64-bit digest of a picture, four words at a time in independent lanes (fast enough to take
+// for every frame); equal pictures are then told apart from a chance match by comparing them.
+uint64_t PictureKey(const uint8_t* pixels, size_t pixel_bytes, const uint8_t* dac, size_t dac_bytes)
+{
+    uint64_t lanes[4] = {1, 2, 3, 4};
+    const auto mix    = [&lanes](const uint8_t* bytes, size_t count) {
+        for (size_t i = 0; i + 32 <= count; i += 32) {
+            for (size_t lane = 0; lane < 4; ++lane) {
+                uint64_t word;
+                std::memcpy(&word, bytes + i + 8 * lane, 8);
+                lanes[lane] = (lanes[lane] ^ word) * 0x9E37'79B9'7F4A'7C15ull;
+                lanes[lane] ^= lanes[lane] >> 29;
+            }
+        }
+    };
+    static_assert(FrameEncoder::Width * FrameEncoder::Height % 32 == 0 && 768 % 32 == 0);
+    mix(pixels, pixel_bytes);
+    mix(dac, dac_bytes);
+    return lanes[0] ^ (lanes[1] * 3) ^ (lanes[2] * 5) ^ (lanes[3] * 7);
+}
+
+} // namespace
+
+const std::vector<uint8_t>* FrameEncoder::Encode(const Frame& frame)
+{
+    const uint64_t key =
+        PictureKey(frame.pixels.data(), frame.pixels.size(), frame.dac.data(), frame.dac.size());
+    for (const Encoded& seen : recent_) {
+        if (!seen.png.empty() && seen.key == key && seen.picture.pixels == frame.pixels &&
+            seen.picture.dac == frame.dac) {
+            return &seen.png;
+        }
+    }
+    Encoded& entry = recent_[static_cast<size_t>(oldest_)];
+    oldest_        = (oldest_ + 1) % Remembered;
+    if (!EncodeIndexedPng(entry.png, frame.pixels.data(), Width, Height, frame.dac.data(), 5, 6)) {
+        entry.png.clear();
+        return nullptr;
+    }
+    entry.key            = key;
+    entry.picture.pixels = frame.pixels;
+    entry.picture.dac    = frame.dac;
+    return &entry.png;
+}
+
 bool FrameEncoder::Write(const Frame& frame)
 {
-    const std::string path = record_dir_ + FrameName(frame.number);
-    const bool same = !png_.empty() && frame.pixels == last_.pixels && frame.dac == last_.dac;
-    if (!same) {
-        if (!EncodeIndexedPng(png_, frame.pixels.data(), Width, Height, frame.dac.data(), 5, 6)) {
-            png_.clear();
-            Fail("cannot write \"" + path + "\": " + std::strerror(ENOMEM));
-            return false;
-        }
-        last_.pixels = frame.pixels;
-        last_.dac    = frame.dac;
+    const std::string path          = record_dir_ + FrameName(frame.number);
+    const std::vector<uint8_t>* png = Encode(frame);
+    if (png == nullptr) {
+        Fail("cannot write \"" + path + "\": " + std::strerror(ENOMEM));
+        return false;
     }
-    if (const int error = WriteWholeFile(path, png_); error != 0) {
+    if (const int error = WriteWholeFile(path, *png); error != 0) {
         Fail("cannot write \"" + path + "\": " + std::strerror(error));
         return false;
     }

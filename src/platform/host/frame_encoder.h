@@ -59,15 +59,23 @@ class FrameEncoder {
     std::FILE* tsv_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
-    std::array<Frame, QueueLength> queue_{};
-    int first_        = 0; // the oldest queued frame
-    int queued_       = 0;
-    bool stopping_    = false;
-    uint64_t written_ = 0; // the last frame whose PNG and line are on disk
+    std::vector<Frame> queue_ = std::vector<Frame>(QueueLength); // on the heap: 260 KB
+    int first_                = 0;                               // the oldest queued frame
+    int queued_               = 0;
+    bool stopping_            = false;
+    uint64_t written_         = 0; // the last frame whose PNG and line are on disk
     std::atomic<bool> failed_{false};
     std::string error_; // set before failed_
-    // The last frame's picture and file: a still picture is written again without encoding.
-    Frame last_;
-    std::vector<uint8_t> png_;
+    // The files of the last few pictures: a picture seen again (a still, or a scene that comes
+    // back within a few frames) is written again without encoding. Entries are taken round.
+    struct Encoded {
+        uint64_t key = 0;
+        Frame picture;
+        std::vector<uint8_t> png; // empty: no picture yet
+    };
+    static constexpr int Remembered = 16;
+    const std::vector<uint8_t>* Encode(const Frame& frame);
+    std::vector<Encoded> recent_ = std::vector<Encoded>(Remembered);
+    int oldest_                  = 0;
     std::thread thread_;
 };
