@@ -67,31 +67,41 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t
     return true;
 }
 
-// Full scale +-1.0 to 16-bit little-endian samples, clipped (NaN too, to +-1), rounded half away
-// from zero (the same on every run, and cheaper than lrint). The clipping compares the bits, as a
-// float comparison may trap and so keeps the compiler from making vector code of the loop; chunks
-// of a fixed length (the last one padded) keep it to one plain loop.
-void ConvertSamples(const float* samples, size_t count, uint8_t* out)
+constexpr size_t ConvertChunk = 256;
+
+// ConvertChunk samples, full scale +-1.0, to 16-bit little-endian, clipped (NaN too, to +-1),
+// rounded half away from zero (the same on every run, and cheaper than lrint). The clipping
+// compares the bits: a float comparison may trap, which keeps the compiler from making vector
+// code of the loop.
+void ConvertChunkOf(const float* samples, uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-    constexpr size_t Chunk  = 256;
     constexpr uint32_t Sign = 0x8000'0000u;
     constexpr uint32_t One  = 0x3F80'0000u; // 1.0f
-    float chunk[Chunk];
-    int16_t converted[Chunk];
-    for (size_t done = 0; done < count; done += Chunk) {
-        const size_t n = std::min(Chunk, count - done);
-        std::memcpy(chunk, samples + done, n * sizeof(float));
-        std::fill(chunk + n, chunk + Chunk, 0.0f);
-        for (size_t i = 0; i < Chunk; ++i) {
-            const auto bits = std::bit_cast<uint32_t>(chunk[i]);
-            const auto within =
-                std::bit_cast<float>((bits & ~Sign) > One ? (bits & Sign) | One : bits);
-            const float scaled = within * 32767.0f;
-            converted[i] =
-                static_cast<int16_t>(static_cast<int32_t>(scaled + std::copysign(0.5f, scaled)));
-        }
-        std::memcpy(out + 2 * done, converted, 2 * n);
+    int16_t converted[ConvertChunk];
+    for (size_t i = 0; i < ConvertChunk; ++i) {
+        const auto bits   = std::bit_cast<uint32_t>(samples[i]);
+        const auto within = std::bit_cast<float>((bits & ~Sign) > One ? (bits & Sign) | One : bits);
+        const float scaled = within * 32767.0f;
+        converted[i] =
+            static_cast<int16_t>(static_cast<int32_t>(scaled + std::copysign(0.5f, scaled)));
+    }
+    std::memcpy(out, converted, sizeof converted);
+}
+
+// Whole chunks straight from the samples, the last part chunk through a padded copy.
+void ConvertSamples(const float* samples, size_t count, uint8_t* out)
+{
+    size_t done = 0;
+    for (; done + ConvertChunk <= count; done += ConvertChunk) {
+        ConvertChunkOf(samples + done, out + 2 * done);
+    }
+    if (done < count) {
+        float last[ConvertChunk] = {};
+        uint8_t converted[2 * ConvertChunk];
+        std::memcpy(last, samples + done, (count - done) * sizeof(float));
+        ConvertChunkOf(last, converted);
+        std::memcpy(out + 2 * done, converted, 2 * (count - done));
     }
 }
 
