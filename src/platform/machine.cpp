@@ -35,6 +35,7 @@ struct Timeline {
     // The foreground's clock and what it has seen.
     MachineTime now              = 0;
     uint64_t retraces            = 0; // retraces begun and shown
+    MachineTime next_retrace     = 0; // start of the next one, once worked out
     MachineTime last_status_read = 0;
     bool status_read_before      = false;
     MachineTime last_poll        = 0;
@@ -113,13 +114,21 @@ void SyncPit(MachineTime when)
     }
 }
 
+// Asked at every step of the machine: worked out (with 128-bit arithmetic) once per retrace.
+MachineTime NextRetraceStart()
+{
+    if (timeline.next_retrace == 0) {
+        timeline.next_retrace = RetraceStart(timeline.retraces + 1);
+    }
+    return timeline.next_retrace;
+}
+
 void ShowRetrace()
 {
+    const MachineTime start = NextRetraceStart();
     ++timeline.retraces;
-    timeline.host->Retrace(timeline.retraces,
-                           RetraceStart(timeline.retraces),
-                           VgaMemory(),
-                           MachineDac().Components().data());
+    timeline.next_retrace = 0;
+    timeline.host->Retrace(timeline.retraces, start, VgaMemory(), MachineDac().Components().data());
 }
 
 // Hands the host the sound rendered so far.
@@ -139,7 +148,7 @@ void RunMachine(MachineTime limit)
 {
     while (true) {
         SyncPit(timeline.next_frame);
-        const MachineTime retrace_at = RetraceStart(timeline.retraces + 1);
+        const MachineTime retrace_at = NextRetraceStart();
         const MachineTime event_at   = std::min({timeline.next_irq, retrace_at, limit});
         const MachineTime period     = FramePeriodUnits();
         if (timeline.next_frame < event_at) {

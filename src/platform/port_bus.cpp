@@ -7,15 +7,20 @@
 namespace {
 
 constexpr int MaxDevices = 16;
+// PC devices decode the low 10 address bits; their ports are looked up in a table, the rest (a
+// test device's) by asking every device.
+constexpr size_t TablePorts = 0x400;
 
 struct PortBus {
     std::array<PortDevice*, MaxDevices> devices{};
     int count = 0;
+    // The device that answered each port when the table was last filled, or null.
+    std::array<PortDevice*, TablePorts> answers{};
 };
 
 PortBus bus;
 
-PortDevice* DeviceAt(uint16_t port)
+PortDevice* AskEveryDevice(uint16_t port)
 {
     for (int i = bus.count - 1; i >= 0; --i) {
         if (bus.devices[static_cast<size_t>(i)]->ClaimsPort(port)) {
@@ -23,6 +28,30 @@ PortDevice* DeviceAt(uint16_t port)
         }
     }
     return nullptr;
+}
+
+void FillAnswers()
+{
+    for (size_t port = 0; port < TablePorts; ++port) {
+        bus.answers[port] = AskEveryDevice(static_cast<uint16_t>(port));
+    }
+}
+
+// One table look-up and one question to the device found. A device that stopped claiming the
+// port (moved while attached) is noticed here, and so is a port nobody claimed; only a device
+// moving over another one's port needs PortDevicesMoved.
+PortDevice* DeviceAt(uint16_t port)
+{
+    if (port < TablePorts) {
+        PortDevice* device = bus.answers[port];
+        if (device != nullptr && device->ClaimsPort(port)) {
+            return device;
+        }
+        device            = AskEveryDevice(port);
+        bus.answers[port] = device;
+        return device;
+    }
+    return AskEveryDevice(port);
 }
 
 } // namespace
@@ -43,6 +72,7 @@ void AttachPortDevice(PortDevice* device)
 {
     assert(bus.count < MaxDevices);
     bus.devices[static_cast<size_t>(bus.count++)] = device;
+    FillAnswers();
 }
 
 void DetachPortDevice(PortDevice* device)
@@ -53,6 +83,12 @@ void DetachPortDevice(PortDevice* device)
         std::copy(it + 1, end, it);
         --bus.count;
     }
+    FillAnswers();
+}
+
+void PortDevicesMoved()
+{
+    FillAnswers();
 }
 
 void PortOut8(uint16_t port, uint8_t value)

@@ -29,6 +29,9 @@ class PortDevice {
 // machine's own devices sees their traffic first.
 void AttachPortDevice(PortDevice* device);
 void DetachPortDevice(PortDevice* device);
+// An attached device whose ports change (the GF1's jumpered base) calls this, so that it is
+// found at its new ports even where another device or none answered before.
+void PortDevicesMoved();
 
 void PortOut8(uint16_t port, uint8_t value);
 void PortOut16(uint16_t port, uint16_t value);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -73,6 +74,56 @@ TEST(WavWriter, HeaderCountsTheSoundWhileTheFileGrows)
     }
     ASSERT_TRUE(wav.Close());
     EXPECT_EQ(fs::file_size(path), 44u + 3u * 4u * 22050u);
+    fs::remove(path);
+}
+
+TEST(WavWriter, SamplesAreClippedAndRoundedHalfAwayFromZero)
+{
+    struct Case {
+        float in;
+        int16_t out;
+    };
+    const Case cases[] = {
+        {                                   0.0f,      0},
+        {                                  -0.0f,      0},
+        {                                   1.0f,  32767},
+        {                                  -1.0f, -32767},
+        {                                   1.5f,  32767}, // clipped
+        {                                  -7.0f, -32767},
+        {                        0.5f / 32767.0f,      1}, // exactly half a step: away from zero
+        {                       -0.5f / 32767.0f,     -1},
+        {                       0.49f / 32767.0f,      0},
+        {                      -0.49f / 32767.0f,      0},
+        {                                   0.5f,  16384}, // 16383.5
+        {                                  -0.5f, -16384},
+        {                                 1e-30f,      0},
+        { std::numeric_limits<float>::infinity(),  32767},
+        {-std::numeric_limits<float>::infinity(), -32767},
+        {std::numeric_limits<float>::quiet_NaN(),  32767}, // clipped too, never undefined
+    };
+    // Each case at a different place in a long write that crosses flushes and the converter's
+    // chunks, among other sound, so an offset slip anywhere shows.
+    constexpr size_t Frames = 3000;
+    std::vector<float> sound(2 * Frames);
+    std::vector<int16_t> expected(2 * Frames);
+    for (size_t i = 0; i < sound.size(); ++i) {
+        const Case& c = cases[i % std::size(cases)];
+        sound[i]      = c.in;
+        expected[i]   = c.out;
+    }
+    const fs::path path = TestPath("rounding");
+    WavWriter wav;
+    ASSERT_TRUE(wav.Open(path));
+    wav.SetRate(1000); // a 4,096-byte buffer: flushed every 1,024 frames
+    wav.Write(sound.data(), 1);
+    wav.Write(sound.data() + 2, Frames - 1);
+    ASSERT_TRUE(wav.Close());
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 44u + 4u * Frames);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto sample = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+        EXPECT_EQ(sample, expected[i]) << "sample " << i << " from " << sound[i];
+    }
     fs::remove(path);
 }
 

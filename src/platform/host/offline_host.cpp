@@ -1,23 +1,11 @@
 #include "platform/host/offline_host.h"
 
-#include "platform/host/png_writer.h"
 #include "platform/host/status_line.h"
 
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string FrameName(uint64_t frame)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(frame));
-    return name;
-}
-
-} // namespace
 
 OfflineHost::OfflineHost(std::string record_dir,
                          std::string video_file,
@@ -47,6 +35,7 @@ bool OfflineHost::Open()
             HostError("cannot write \"%s\": %s", tsv.c_str(), std::strerror(errno));
             return false;
         }
+        encoder_ = std::make_unique<FrameEncoder>(record_dir_, tsv_);
         wav_paths.push_back(record_dir_ + "/audio.wav");
     }
     if (!video_file_.empty()) {
@@ -76,6 +65,12 @@ bool OfflineHost::Close()
     }
     open_ = false;
     EndStatus();
+    uint64_t last_frame = frames_;
+    if (encoder_) {
+        last_frame = encoder_->Finish(); // the queued frames go to disk first
+        EncoderFailed();
+        encoder_.reset();
+    }
     if (MachineQuitRequested() && !failed_) {
         HostError("the recording was cut short by a signal at %.2f s of machine time; its files "
                   "hold what was made until then",
@@ -88,7 +83,7 @@ bool OfflineHost::Close()
             failed_ = true;
         }
         tsv_ = nullptr;
-        RemoveStaleFrames();
+        RemoveStaleFrames(last_frame);
     }
     for (auto& wav : wavs_) {
         failed_ |= !wav->Close();
@@ -102,10 +97,10 @@ bool OfflineHost::Close()
 
 // Numbered frames are the recorder's own: those past this recording's last are an earlier one's,
 // and so is a part frame a killed run left after its last whole one.
-void OfflineHost::RemoveStaleFrames()
+void OfflineHost::RemoveStaleFrames(uint64_t last_frame)
 {
-    for (uint64_t frame = frames_ + 1;; ++frame) {
-        const std::string path = record_dir_ + FrameName(frame);
+    for (uint64_t frame = last_frame + 1;; ++frame) {
+        const std::string path = record_dir_ + FrameEncoder::FrameName(frame);
         unlink((path + ".part").c_str());
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -126,27 +121,21 @@ void OfflineHost::VideoModeChanged(uint8_t mode)
     graphics_ = mode == 0x13;
 }
 
-// One whole line per frame, flushed, so after a kill the table matches the frames on disk.
-bool OfflineHost::WriteFrameLine(MachineTime time)
+// The encoder's first fault, reported here on the machine's thread in one line.
+bool OfflineHost::EncoderFailed()
 {
-    char line[96];
-    const int length = std::snprintf(line,
-                                     sizeof line,
-                                     "%llu\t%.6f\t%u\n",
-                                     static_cast<unsigned long long>(frames_),
-                                     MachineSeconds(time),
-                                     ticks_ != nullptr ? ticks_() : 0u);
-    const auto bytes = static_cast<size_t>(length);
-    if (std::fwrite(line, 1, bytes, tsv_) != bytes || std::fflush(tsv_) != 0) {
-        HostError("cannot write \"%s/frames.tsv\": %s", record_dir_.c_str(), std::strerror(errno));
+    if (!encoder_ || !encoder_->Failed()) {
         return false;
+    }
+    if (!failed_) {
+        HostError("%s", encoder_->Error().c_str());
+        Fail();
     }
     return true;
 }
 
-void OfflineHost::ShowProgress(MachineTime time)
+void OfflineHost::ShowProgress()
 {
-    seconds_             = MachineSeconds(time);
     const double elapsed = StatusElapsedSeconds();
     const double total   = StatusTotalSeconds();
     char line[128];
@@ -165,22 +154,34 @@ void OfflineHost::ShowProgress(MachineTime time)
     ShowStatus(line);
 }
 
-void OfflineHost::Retrace(uint64_t, MachineTime time, const uint8_t* pixels, const uint8_t* dac)
+void OfflineHost::Retrace(uint64_t number,
+                          MachineTime time,
+                          const uint8_t* pixels,
+                          const uint8_t* dac)
 {
-    if (failed_) {
+    if (failed_ || EncoderFailed()) {
         return;
     }
-    ShowProgress(time);
+    seconds_ = MachineSeconds(time);
+    // The line is shown a few times a second of wall time at most, and offline runs go many times
+    // faster than the machine: formatting it at every retrace would cost more than the sound.
+    if (number % 16 == 0) {
+        ShowProgress();
+    }
     if (!graphics_) {
         return; // only the graphics screen is recorded
     }
     ++frames_;
-    if (!record_dir_.empty()) {
-        if (!WriteIndexedPng(record_dir_ + FrameName(frames_), pixels, 320, 200, dac, 5, 6) ||
-            !WriteFrameLine(time)) {
-            Fail();
-            return;
-        }
+    if (encoder_) {
+        // A frame an earlier recording left under this number goes now, on this thread, which
+        // has time to spare: replacing it would cost the encoder as much as writing the frame.
+        unlink((record_dir_ + FrameEncoder::FrameName(frames_)).c_str());
+    }
+    if (encoder_ &&
+        !encoder_->Add(
+            frames_, MachineSeconds(time), ticks_ != nullptr ? ticks_() : 0u, pixels, dac)) {
+        EncoderFailed();
+        return;
     }
     if (video_ && !video_->AddFrame(pixels, dac)) {
         Fail();

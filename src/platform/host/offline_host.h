@@ -6,6 +6,7 @@
 // Close then reports failure. On a terminal one status line tells how far the run has come.
 #pragma once
 
+#include "platform/host/frame_encoder.h"
 #include "platform/host/resampler.h"
 #include "platform/host/video_encoder.h"
 #include "platform/host/wav_writer.h"
@@ -38,9 +39,9 @@ class OfflineHost final : public MachineHost {
 
   private:
     void Fail();
-    bool WriteFrameLine(MachineTime time);
-    void RemoveStaleFrames();
-    void ShowProgress(MachineTime time);
+    bool EncoderFailed();
+    void RemoveStaleFrames(uint64_t last_frame);
+    void ShowProgress();
 
     std::string record_dir_;
     std::string video_file_;
@@ -52,6 +53,7 @@ class OfflineHost final : public MachineHost {
     bool open_       = false;
     double seconds_  = 0; // machine time of the last retrace
     std::FILE* tsv_  = nullptr;
+    std::unique_ptr<FrameEncoder> encoder_;
     std::vector<std::unique_ptr<WavWriter>> wavs_;
     std::unique_ptr<VideoEncoder> video_;
     // The sound is written at the GF1's own rate as the first frames bring it, so the recording is

@@ -3,7 +3,9 @@
 #include "platform/host/status_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +67,44 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t
     return true;
 }
 
+constexpr size_t ConvertChunk = 256;
+
+// ConvertChunk samples, full scale +-1.0, to 16-bit little-endian, clipped (NaN too, to +-1),
+// rounded half away from zero (the same on every run, and cheaper than lrint). The clipping
+// compares the bits: a float comparison may trap, which keeps the compiler from making vector
+// code of the loop.
+void ConvertChunkOf(const float* samples, uint8_t* out)
+{
+    static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    constexpr uint32_t Sign = 0x8000'0000u;
+    constexpr uint32_t One  = 0x3F80'0000u; // 1.0f
+    int16_t converted[ConvertChunk];
+    for (size_t i = 0; i < ConvertChunk; ++i) {
+        const auto bits   = std::bit_cast<uint32_t>(samples[i]);
+        const auto within = std::bit_cast<float>((bits & ~Sign) > One ? (bits & Sign) | One : bits);
+        const float scaled = within * 32767.0f;
+        converted[i] =
+            static_cast<int16_t>(static_cast<int32_t>(scaled + std::copysign(0.5f, scaled)));
+    }
+    std::memcpy(out, converted, sizeof converted);
+}
+
+// Whole chunks straight from the samples, the last part chunk through a padded copy.
+void ConvertSamples(const float* samples, size_t count, uint8_t* out)
+{
+    size_t done = 0;
+    for (; done + ConvertChunk <= count; done += ConvertChunk) {
+        ConvertChunkOf(samples + done, out + 2 * done);
+    }
+    if (done < count) {
+        float last[ConvertChunk] = {};
+        uint8_t converted[2 * ConvertChunk];
+        std::memcpy(last, samples + done, (count - done) * sizeof(float));
+        ConvertChunkOf(last, converted);
+        std::memcpy(out + 2 * done, converted, 2 * (count - done));
+    }
+}
+
 } // namespace
 
 WavWriter::WavWriter(uint64_t largest_data_bytes) : largest_data_bytes_(largest_data_bytes) {}
@@ -107,12 +147,14 @@ void WavWriter::Write(const float* stereo, size_t frames)
     }
     // Sound in the buffer is at most a second behind the header, and at most LargestBuffer.
     const size_t flush_at = std::clamp<size_t>(rate_hz_ * 4u, SmallestBuffer, LargestBuffer);
-    for (size_t i = 0; i < frames * 2; ++i) {
-        const float clipped = std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f;
-        // Round half away from zero; the same on every run and cheaper than a call to lrint.
-        const auto sample = static_cast<int16_t>(clipped + (clipped < 0 ? -0.5f : 0.5f));
-        buffer_.push_back(static_cast<uint8_t>(sample));
-        buffer_.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+    // Converted a block at a time straight into the buffer, up to where it is flushed.
+    while (frames > 0) {
+        const size_t block = std::min(frames, (flush_at - std::min(buffer_.size(), flush_at)) / 4);
+        const size_t start = buffer_.size();
+        buffer_.resize(start + block * 4);
+        ConvertSamples(stereo, block * 2, buffer_.data() + start);
+        stereo += block * 2;
+        frames -= block;
         if (buffer_.size() >= flush_at && !Flush()) {
             return;
         }

@@ -1,0 +1,81 @@
+// The recorder's frames, encoded and written on a thread of their own beside the machine.
+//
+// The machine hands each retrace's picture over a small bounded queue (waiting while it is full);
+// the encoder takes them in order, writes each as a whole PNG under its number and only then adds
+// its line to frames.tsv, so after a kill the table and the frames on disk agree within a frame.
+// The first write fault stops the encoder; the machine sees it at its next retrace.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class FrameEncoder {
+  public:
+    static constexpr int Width  = 320;
+    static constexpr int Height = 200;
+
+    // Frames go to record_dir/NNNNNN.png, their lines to `tsv` (open, its header written).
+    FrameEncoder(std::string record_dir, std::FILE* tsv);
+    ~FrameEncoder();
+    FrameEncoder(const FrameEncoder&)            = delete;
+    FrameEncoder& operator=(const FrameEncoder&) = delete;
+
+    // Queues frame number `frame` (counted from 1, one more each call) with its frames.tsv
+    // fields. Waits while the queue is full; false, queueing nothing, once the encoder failed.
+    bool
+    Add(uint64_t frame, double seconds, uint32_t ticks, const uint8_t* pixels, const uint8_t* dac);
+    // True once a frame or its line could not be written; Error() then tells why in one line.
+    bool Failed() const;
+    std::string Error() const;
+    // Writes what is queued (unless failed) and stops the thread. Returns the number of the last
+    // frame whose PNG and line were written.
+    uint64_t Finish();
+
+    // The file name of a frame: "/000042.png".
+    static std::string FrameName(uint64_t frame);
+
+  private:
+    struct Frame {
+        uint64_t number = 0;
+        double seconds  = 0;
+        uint32_t ticks  = 0;
+        std::array<uint8_t, Width * Height> pixels{};
+        std::array<uint8_t, 768> dac{};
+    };
+    static constexpr int QueueLength = 4;
+
+    void Run();
+    bool Write(const Frame& frame);
+    void Fail(std::string error);
+
+    std::string record_dir_;
+    std::FILE* tsv_;
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Frame> queue_ = std::vector<Frame>(QueueLength); // on the heap: 260 KB
+    int first_                = 0;                               // the oldest queued frame
+    int queued_               = 0;
+    bool stopping_            = false;
+    uint64_t written_         = 0; // the last frame whose PNG and line are on disk
+    std::atomic<bool> failed_{false};
+    std::string error_; // set before failed_
+    // The files of the last few pictures: a picture seen again (a still, or a scene that comes
+    // back within a few frames) is written again without encoding. Entries are taken round.
+    struct Encoded {
+        uint64_t key = 0;
+        Frame picture;
+        std::vector<uint8_t> png; // empty: no picture yet
+    };
+    static constexpr int Remembered = 16;
+    const std::vector<uint8_t>* Encode(const Frame& frame);
+    std::vector<Encoded> recent_ = std::vector<Encoded>(Remembered);
+    int oldest_                  = 0;
+    std::thread thread_;
+};
