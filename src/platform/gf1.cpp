@@ -84,6 +84,7 @@ void Gf1::PowerOn()
 void Gf1::SetBasePort(uint16_t base)
 {
     base_port_ = base;
+    PortDevicesMoved(); // the bus finds the card at its new ports
 }
 
 uint16_t Gf1::BasePort() const
