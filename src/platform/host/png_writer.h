@@ -20,7 +20,7 @@ bool WriteIndexedPng(const std::string& path,
                      int aspect_y);
 
 // The same file in memory: the whole PNG replaces `png`. The same pixels and palette always give
-// the same bytes. False only when libpng fails (out of memory).
+// the same bytes. False only when zlib fails (out of memory).
 bool EncodeIndexedPng(std::vector<uint8_t>& png,
                       const uint8_t* pixels,
                       int width,
