@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             RampDownPass();
             VoicePass();
             chip.Render(frames, FramesPerTick);
+            chip.Settle(); // the chip mixes put-off frames into `frames` before it goes
         }
     }
     PlayerStop();
