@@ -12,22 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-int CountLines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Runs `command` (the program's path substituted for "yuletide" at its start) in `folder`
-// through the shell, so tests may put `timeout` in front.
-uint32_t Little32(const std::string& bytes, size_t at)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-    }
-    return value;
-}
-
 // A WAV whose header players accept and whose sizes count exactly the sound in the file.
 void ExpectValidWav(const fs::path& path)
 {

@@ -1,6 +1,8 @@
 // Runs the yuletide program the way a user would, in a folder of its own.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,3 +31,7 @@ ShowRun RunShowAfter(const std::filesystem::path& folder,
                      const std::string& shell_prefix,
                      const std::string& arguments);
 std::string ReadFile(const std::filesystem::path& path);
+// The number of lines in `text`.
+int CountLines(const std::string& text);
+// The little-endian 32-bit number at `at` in `bytes` (a WAV header's fields).
+uint32_t Little32(const std::string& bytes, size_t at);

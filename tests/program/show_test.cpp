@@ -17,11 +17,6 @@ int CountFrames(const fs::path& folder)
     return frames;
 }
 
-int CountLines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 } // namespace
 
 TEST(Show, ClickCutsEveryStepToOnePassAndExitsZero)

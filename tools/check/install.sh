@@ -73,6 +73,6 @@ for file in "${installed_files[@]}"; do
     grep -q " \./usr/$file\$" <<<"$listing" || fail "the .deb lacks /usr/$file"
 done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the .deb does not depend on SDL2"
-dpkg-deb -x "$deb" "$work/root"
-play_from_elsewhere "$work/root/usr/bin/yuletide" ".deb unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+play_from_elsewhere "$work/unpacked/usr/bin/yuletide" ".deb unpacked"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
