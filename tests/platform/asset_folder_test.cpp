@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,9 @@ class AssetFolderTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() / "yuletide_test_asset_folder";
+        // A root of the process's own: the tests run side by side as separate processes.
+        root_ =
+            fs::temp_directory_path() / ("yuletide_test_asset_folder_" + std::to_string(getpid()));
         fs::remove_all(root_);
         for (const char* folder : {"full", "partial", "empty", "odd"}) {
             fs::create_directories(root_ / folder);
