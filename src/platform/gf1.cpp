@@ -3,6 +3,8 @@
 #include "platform/gf1_clean.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -47,11 +49,14 @@ uint16_t LowWordOf(uint32_t position)
 
 } // namespace
 
-// One byte more than the card has: a guard copy of byte 0, so that the mixer reads the point
-// after the last address without masking it.
-Gf1::Gf1() : memory_(std::make_unique<uint8_t[]>(Gf1MemoryBytes + 1))
+Gf1::Gf1()
 {
     PowerOn();
+}
+
+void Gf1::FreeMemory::operator()(uint8_t* memory) const
+{
+    std::free(memory);
 }
 
 void Gf1::PowerOn()
@@ -60,7 +65,15 @@ void Gf1::PowerOn()
     pending_stereo_ = nullptr;
     pending_frames_ = 0;
     pending_sound_  = 0;
-    std::memset(memory_.get(), 0, Gf1MemoryBytes + 1);
+    // Cleared memory from the system: a page costs nothing until a sample is stored in it (zeroing
+    // the whole MiB took a tenth of a short render's time). One byte more than the card has: a
+    // guard copy of byte 0, so that the mixer reads the point after the last address without
+    // masking it.
+    memory_.reset(static_cast<uint8_t*>(std::calloc(Gf1MemoryBytes + 1, 1)));
+    if (!memory_) {
+        std::fputs("out of memory for the sound card's samples\n", stderr);
+        std::abort();
+    }
     clean_points_.reset();
     sound_            = Gf1Sound::Card;
     clean_phase_      = 0;

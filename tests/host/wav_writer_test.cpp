@@ -65,12 +65,14 @@ TEST(WavWriter, HeaderCountsTheSoundWhileTheFileGrows)
     const std::vector<float> second(2 * 22050, 0.25f);
     for (int i = 0; i < 3; ++i) {
         wav.Write(second.data(), 22050);
-        // At most a second of sound waits in memory; what is on disk is counted exactly.
-        bytes = ReadBytes(path);
-        EXPECT_GE(bytes.size(), 44u + 4u * 22050u * static_cast<unsigned>(i)) << i;
-        EXPECT_EQ(Little32(bytes, 4), bytes.size() - 8) << i;
+        // The second before this one is on disk and counted (this one may be on its way); the
+        // header never counts sound that is not there yet.
+        bytes                  = ReadBytes(path);
+        const uint32_t counted = Little32(bytes, 40);
+        EXPECT_GE(counted, 4u * 22050u * static_cast<unsigned>(i)) << i;
+        EXPECT_LE(counted, bytes.size() - 44) << i;
+        EXPECT_EQ(Little32(bytes, 4), counted + 36) << i;
         EXPECT_EQ(Little32(bytes, 24), 22050u) << i;
-        EXPECT_EQ(Little32(bytes, 40), bytes.size() - 44) << i;
     }
     ASSERT_TRUE(wav.Close());
     EXPECT_EQ(fs::file_size(path), 44u + 3u * 4u * 22050u);

@@ -116,22 +116,38 @@ WavWriter::~WavWriter()
 
 bool WavWriter::Open(const std::string& path, int fd)
 {
-    path_          = path;
-    flushed_bytes_ = 0;
-    failed_        = false;
-    buffer_.clear();
+    Close();
+    path_           = path;
+    accepted_bytes_ = 0;
+    flushed_bytes_  = 0;
+    failed_         = false;
+    write_error_    = 0;
+    filling_.clear();
     fd_ = fd >= 0 ? fd : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         Fail("cannot write", errno);
         return false;
     }
-    buffer_.reserve(LargestBuffer);
-    return Flush();
+    // The empty file's header now, so that the file is valid from the start.
+    WriteBlock(filling_);
+    if (write_error_ != 0) {
+        Fail("cannot write", write_error_);
+        close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    thread_ = std::thread(&WavWriter::Run, this);
+    return true;
 }
 
 void WavWriter::SetRate(uint32_t rate_hz)
 {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return !busy_; });
     rate_hz_ = rate_hz;
+    if (fd_ >= 0 && write_error_ == 0 && !WriteHeader()) {
+        write_error_ = errno;
+    }
 }
 
 void WavWriter::Write(const float* stereo, size_t frames)
@@ -139,53 +155,108 @@ void WavWriter::Write(const float* stereo, size_t frames)
     if (fd_ < 0 || failed_) {
         return;
     }
-    if (DataBytes() + frames * 4 > largest_data_bytes_) {
-        if (Flush()) { // what came before stays, counted
+    if (accepted_bytes_ + frames * 4 > largest_data_bytes_) {
+        Hand(); // what came before stays, counted
+        WaitUntilWritten();
+        if (!failed_) {
             Fail("stopped: the sound would pass the 4 GiB a WAV file can hold", 0);
         }
         return;
     }
-    // Sound in the buffer is at most a second behind the header, and at most LargestBuffer.
-    const size_t flush_at = std::clamp<size_t>(rate_hz_ * 4u, SmallestBuffer, LargestBuffer);
-    // Converted a block at a time straight into the buffer, up to where it is flushed.
+    accepted_bytes_ += frames * 4;
+    // A block is a second of sound, at most LargestBuffer bytes once converted.
+    const size_t block_samples =
+        std::clamp<size_t>(rate_hz_ * 4u, SmallestBuffer, LargestBuffer) / 2;
     while (frames > 0) {
-        const size_t block = std::min(frames, (flush_at - std::min(buffer_.size(), flush_at)) / 4);
-        const size_t start = buffer_.size();
-        buffer_.resize(start + block * 4);
-        ConvertSamples(stereo, block * 2, buffer_.data() + start);
-        stereo += block * 2;
-        frames -= block;
-        if (buffer_.size() >= flush_at && !Flush()) {
-            return;
+        const size_t take = std::min(frames * 2, block_samples - filling_.size());
+        filling_.insert(filling_.end(), stereo, stereo + take);
+        stereo += take;
+        frames -= take / 2;
+        if (filling_.size() == block_samples) {
+            Hand();
+            if (failed_) {
+                return;
+            }
         }
     }
 }
 
-bool WavWriter::Flush()
+void WavWriter::Hand()
 {
-    // The sound first, then the header that counts it: a reader never sees sizes beyond the data.
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return !busy_; });
+        if (write_error_ != 0) {
+            hold.unlock();
+            Fail("cannot write", write_error_);
+            return;
+        }
+        if (filling_.empty()) {
+            return;
+        }
+        handed_.swap(filling_); // the written block's memory is filled next
+        busy_ = true;
+    }
+    changed_.notify_all();
+    filling_.clear();
+}
+
+void WavWriter::WaitUntilWritten()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return !busy_; });
+    if (write_error_ != 0 && !failed_) {
+        hold.unlock();
+        Fail("cannot write", write_error_);
+    }
+}
+
+void WavWriter::Run()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        changed_.wait(hold, [this] { return busy_ || stopping_; });
+        if (!busy_) {
+            return;
+        }
+        hold.unlock();
+        WriteBlock(handed_); // handed_ is the writer's alone while busy_
+        hold.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+// The block's sound first, then the header that counts it: a reader never sees sizes beyond the
+// data. After a partial write (a full disk) the header still counts every whole frame that
+// landed, and a part frame is cut off.
+void WavWriter::WriteBlock(const std::vector<float>& block)
+{
+    bytes_.resize(block.size() * 2);
+    ConvertSamples(block.data(), block.size(), bytes_.data());
     size_t written  = 0;
     const bool sent = WriteAllAt(fd_,
-                                 buffer_.data(),
-                                 buffer_.size(),
+                                 bytes_.data(),
+                                 bytes_.size(),
                                  static_cast<off_t>(HeaderBytes + flushed_bytes_),
                                  written);
     const int error = errno;
-    // After a partial write (a full disk) the header still counts every whole frame that landed,
-    // and a part frame is cut off.
     flushed_bytes_ += written / 4 * 4;
-    buffer_.clear();
     if (!sent) {
         (void)!ftruncate(fd_, static_cast<off_t>(HeaderBytes + flushed_bytes_));
     }
+    const bool counted = WriteHeader();
+    if (!sent || !counted) {
+        write_error_ = sent ? errno : error;
+    }
+}
+
+bool WavWriter::WriteHeader()
+{
     uint8_t header[HeaderBytes];
     FillHeader(header, rate_hz_, static_cast<uint32_t>(flushed_bytes_));
-    const bool counted = WriteAllAt(fd_, header, sizeof header, 0, written);
-    if (!sent || !counted) {
-        Fail("cannot write", sent ? errno : error);
-        return false;
-    }
-    return true;
+    size_t written = 0;
+    return WriteAllAt(fd_, header, sizeof header, 0, written);
 }
 
 void WavWriter::Fail(const char* what, int error)
@@ -204,8 +275,16 @@ bool WavWriter::Close()
         return !failed_;
     }
     if (!failed_) {
-        Flush();
+        Hand();
+        WaitUntilWritten();
     }
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    stopping_ = false;
     if (close(fd_) != 0 && !failed_) {
         Fail("cannot write", errno);
     }
