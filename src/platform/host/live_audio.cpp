@@ -2,8 +2,8 @@
 
 #include "platform/host/host_clock.h"
 #include "platform/host/quiet_stderr.h"
+#include "platform/host/sdl_library.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +52,14 @@ void LiveAudio::Open(bool use_device)
     if (use_device) {
         quiet.emplace();
     }
-    if (use_device && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    bool sdl_up = false;
+    if (use_device && LoadSdl(reason)) {
+        sdl_up = Sdl().InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!sdl_up) {
+            reason = Sdl().GetError();
+        }
+    }
+    if (sdl_up) {
         SDL_AudioSpec wanted{};
         wanted.freq     = RequestedRate;
         wanted.format   = AUDIO_F32SYS;
@@ -61,13 +68,14 @@ void LiveAudio::Open(bool use_device)
         wanted.callback = DeviceCallback;
         wanted.userdata = this;
         SDL_AudioSpec got{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-        reason  = SDL_GetError();
-        const char* driver = SDL_GetCurrentAudioDriver();
+        device_ =
+            Sdl().OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        reason             = Sdl().GetError();
+        const char* driver = Sdl().GetCurrentAudioDriver();
         if (device_ != 0 && driver != nullptr && std::strcmp(driver, "dummy") == 0) {
             // SDL's dummy driver paces its callback in whole milliseconds, which would run the
             // music several percent fast; the stand-in keeps exact time.
-            SDL_CloseAudioDevice(device_);
+            Sdl().CloseAudioDevice(device_);
             device_ = 0;
             reason  = "the dummy driver";
         }
@@ -79,10 +87,10 @@ void LiveAudio::Open(bool use_device)
             resampler_      = std::make_unique<Resampler>(output_rate_hz_);
             // Room for what one callback can convert: no allocation on the audio thread.
             pending_.reserve(4 * (static_cast<size_t>(got.samples) + MaxTake * 2));
-            SDL_PauseAudioDevice(device_, 0);
+            Sdl().PauseAudioDevice(device_, 0);
             return;
         }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: not even SDL's hot-plug watch stays
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO); // no device: not even SDL's hot-plug watch stays
     }
     quiet.reset();
     std::fprintf(stderr, "yuletide: no audio device (%s); playing silently\n", reason.c_str());
@@ -99,9 +107,9 @@ void LiveAudio::Stop()
 {
     stopping_.store(true);
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_); // waits for a running callback to return
+        Sdl().CloseAudioDevice(device_); // waits for a running callback to return
         device_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (stand_in_.joinable()) {
         stand_in_.join();

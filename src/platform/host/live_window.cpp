@@ -2,8 +2,8 @@
 
 #include "platform/host/display_errors.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/sdl_library.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -110,7 +110,7 @@ int LiveWindow::Run(int (*program)())
 void LiveWindow::PumpEvents(uint64_t now_ns)
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (Sdl().PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT: quit_.store(true); break;
         case SDL_WINDOWEVENT:
@@ -228,7 +228,7 @@ void LiveWindow::ParkForExit()
     host_.Audio().Stop();
     window_.Close();
     if (!DisplayErrorSeen()) {
-        SDL_Quit();
+        Sdl().Quit();
     }
     if (log_ != nullptr) {
         WriteSummary();

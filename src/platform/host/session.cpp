@@ -10,10 +10,10 @@
 #include "platform/host/live_window.h"
 #include "platform/host/offline_host.h"
 #include "platform/host/quiet_stderr.h"
+#include "platform/host/sdl_library.h"
 #include "platform/machine.h"
 #include "platform/timeline.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -51,18 +51,18 @@ bool OpenDisplay()
     std::string reason;
     {
         QuietStandardError quiet;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            reason = SDL_GetError();
+        if (LoadSdl(reason) && Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            reason = Sdl().GetError();
         }
     }
     if (reason.empty()) {
-        const char* driver   = SDL_GetCurrentVideoDriver();
+        const char* driver   = Sdl().GetCurrentVideoDriver();
         const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                      std::strcmp(driver, "dummy") == 0);
         if (!invisible || std::getenv("SDL_VIDEODRIVER") != nullptr) {
             return true;
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Sdl().QuitSubSystem(SDL_INIT_VIDEO);
         reason = "only an invisible video driver";
     }
     const char* display = std::getenv("DISPLAY");
@@ -212,8 +212,9 @@ bool EndSession()
     PowerOffMachine();
     ending->window.reset();
     ending->live.reset();
-    if (ending->sdl_used && !DisplayErrorSeen()) {
-        SDL_Quit(); // not after the display went away: it would wait for the lost window
+    std::string unloaded;
+    if (ending->sdl_used && !DisplayErrorSeen() && LoadSdl(unloaded)) {
+        Sdl().Quit(); // not after the display went away: it would wait for the lost window
     }
     return ok;
 }

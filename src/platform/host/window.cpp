@@ -2,8 +2,8 @@
 
 #include "platform/host/dac_colours.h"
 #include "platform/host/display_errors.h"
+#include "platform/host/sdl_library.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +22,7 @@ constexpr uint64_t PointerIdleNs = 2000000000;
 bool DrawsOnTheCpu(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+    if (Sdl().GetRendererInfo(renderer, &info) != 0) {
         return false;
     }
     if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
@@ -33,7 +33,7 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer)
     }
     constexpr unsigned GlRenderer = 0x1F01; // glGetString(GL_RENDERER)
     using GetString               = const unsigned char* (*)(unsigned);
-    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto get_string = reinterpret_cast<GetString>(Sdl().GL_GetProcAddress("glGetString"));
     const auto* name =
         get_string != nullptr ? reinterpret_cast<const char*>(get_string(GlRenderer)) : nullptr;
     return name != nullptr &&
@@ -54,7 +54,7 @@ bool Window::Open()
 {
     const int aspect_height = options_.square_pixels ? 200 : 240;
     SDL_Rect usable{0, 0, 1280, 960};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    Sdl().GetDisplayUsableBounds(0, &usable);
     // Without a scale: the largest whole multiple of 320 x 240 that fits in 85% of the usable
     // area. A scale too large for the screen is clamped to the usable area's largest multiple.
     const int fits_usable = std::max(1, std::min(usable.w / FrameWidth, usable.h / aspect_height));
@@ -67,59 +67,59 @@ bool Window::Open()
     if (options_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(
+    window_ = Sdl().CreateWindow(
         "yuletide", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     x_connection_ = XConnectionOf(window_);
     if (window_ != nullptr) {
         const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        renderer_          = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE | vsync);
+        renderer_          = Sdl().CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE | vsync);
         if (renderer_ == nullptr) {
-            renderer_ = SDL_CreateRenderer(window_, -1, vsync);
+            renderer_ = Sdl().CreateRenderer(window_, -1, vsync);
         }
         if (renderer_ != nullptr && DrawsOnTheCpu(renderer_)) {
             // A renderer on the CPU would scale twice; the surface path scales once.
-            SDL_DestroyRenderer(renderer_);
+            Sdl().DestroyRenderer(renderer_);
             renderer_ = nullptr;
             // The window system's own framebuffer (MIT-SHM on X), not one more texture drawn by
             // that same software rasterizer.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            SDL_Surface* surface = SDL_GetWindowSurface(window_);
+            Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            SDL_Surface* surface = Sdl().GetWindowSurface(window_);
             on_surface_          = surface != nullptr && surface->format->BytesPerPixel == 4 &&
                           surface->format->Rmask == 0x00FF0000u &&
                           surface->format->Bmask == 0x000000FFu;
             if (on_surface_) {
                 argb_.resize(static_cast<size_t>(FrameWidth) * FrameHeight);
                 // A first present makes the surface's first real frame as quick as the rest.
-                SDL_FillRect(surface, nullptr, 0);
-                SDL_UpdateWindowSurface(window_);
+                Sdl().FillRect(surface, nullptr, 0);
+                Sdl().UpdateWindowSurface(window_);
                 fullscreen_    = options_.fullscreen;
                 pointer_shown_ = !fullscreen_;
-                SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
+                Sdl().ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
                 return true;
             }
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            renderer_ = Sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
     }
     if (renderer_ != nullptr) {
-        frame_ = SDL_CreateTexture(renderer_,
-                                   SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING,
-                                   FrameWidth,
-                                   FrameHeight);
+        frame_ = Sdl().CreateTexture(renderer_,
+                                     SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING,
+                                     FrameWidth,
+                                     FrameHeight);
     }
     if (frame_ == nullptr) {
-        std::fprintf(stderr, "yuletide: cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "yuletide: cannot open a window: %s\n", Sdl().GetError());
         Close();
         return false;
     }
-    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    Sdl().SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
     fullscreen_    = options_.fullscreen;
     pointer_shown_ = !fullscreen_;
-    SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
     FitPrescale();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Sdl().RenderClear(renderer_);
+    Sdl().RenderPresent(renderer_);
     return true;
 }
 
@@ -135,16 +135,16 @@ void Window::Close()
         window_    = nullptr;
     }
     if (prescaled_ != nullptr) {
-        SDL_DestroyTexture(prescaled_);
+        Sdl().DestroyTexture(prescaled_);
     }
     if (frame_ != nullptr) {
-        SDL_DestroyTexture(frame_);
+        Sdl().DestroyTexture(frame_);
     }
     if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
+        Sdl().DestroyRenderer(renderer_);
     }
     if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+        Sdl().DestroyWindow(window_);
     }
     x_connection_    = nullptr;
     prescaled_       = nullptr;
@@ -160,7 +160,7 @@ void Window::FitPrescale()
 {
     int output_w = 0;
     int output_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    Sdl().GetRendererOutputSize(renderer_, &output_w, &output_h);
     // Per axis, the smallest whole multiple that covers the letterboxed picture (at 4:3 the rows
     // are stretched 1.2 times more than the columns); the linear pass then only ever shrinks,
     // which keeps edges sharp.
@@ -171,23 +171,23 @@ void Window::FitPrescale()
         return;
     }
     if (prescaled_ != nullptr) {
-        SDL_DestroyTexture(prescaled_);
+        Sdl().DestroyTexture(prescaled_);
         prescaled_ = nullptr;
     }
     prescale_across_  = across;
     prescale_down_    = down;
     const bool single = across == 1 && down == 1;
-    SDL_SetTextureScaleMode(frame_, single ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    Sdl().SetTextureScaleMode(frame_, single ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (single) {
         return;
     }
-    prescaled_ = SDL_CreateTexture(renderer_,
-                                   SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_TARGET,
-                                   FrameWidth * across,
-                                   FrameHeight * down);
+    prescaled_ = Sdl().CreateTexture(renderer_,
+                                     SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET,
+                                     FrameWidth * across,
+                                     FrameHeight * down);
     if (prescaled_ != nullptr) {
-        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        Sdl().SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
     }
 }
 
@@ -202,7 +202,7 @@ void Window::PointerMoved(uint64_t now_ns)
 {
     pointer_moved_ns_ = now_ns;
     if (!pointer_shown_ && !fullscreen_ && window_ != nullptr) {
-        SDL_ShowCursor(SDL_ENABLE);
+        Sdl().ShowCursor(SDL_ENABLE);
         pointer_shown_ = true;
     }
 }
@@ -213,7 +213,7 @@ void Window::HideIdlePointer(uint64_t now_ns)
         pointer_moved_ns_ = now_ns; // the idle time counts from the first look
     }
     if (pointer_shown_ && window_ != nullptr && now_ns - pointer_moved_ns_ >= PointerIdleNs) {
-        SDL_ShowCursor(SDL_DISABLE);
+        Sdl().ShowCursor(SDL_DISABLE);
         pointer_shown_ = false;
     }
 }
@@ -224,9 +224,9 @@ void Window::ToggleFullscreen()
         return;
     }
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Sdl().SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     pointer_shown_ = !fullscreen_;
-    SDL_ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().ShowCursor(pointer_shown_ ? SDL_ENABLE : SDL_DISABLE);
     Resized();
 }
 
@@ -243,7 +243,7 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
     }
     void* texels = nullptr;
     int pitch    = 0;
-    if (SDL_LockTexture(frame_, nullptr, &texels, &pitch) != 0) {
+    if (Sdl().LockTexture(frame_, nullptr, &texels, &pitch) != 0) {
         return;
     }
     for (int y = 0; y < FrameHeight; ++y) {
@@ -253,7 +253,7 @@ void Window::Present(const uint8_t* pixels, const uint8_t* dac_palette)
             row[x] = colours[from[x]];
         }
     }
-    SDL_UnlockTexture(frame_);
+    Sdl().UnlockTexture(frame_);
     DrawScaled();
 }
 
@@ -271,7 +271,7 @@ Window::Box Window::Letterbox(int output_w, int output_h) const
 
 void Window::PresentOnSurface(const uint32_t* colours, const uint8_t* pixels)
 {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_); // anew: a resize replaces it
+    SDL_Surface* surface = Sdl().GetWindowSurface(window_); // anew: a resize replaces it
     if (surface == nullptr) {
         return;
     }
@@ -280,37 +280,37 @@ void Window::PresentOnSurface(const uint32_t* colours, const uint8_t* pixels)
     }
     const Box box = Letterbox(surface->w, surface->h);
     if (box.w != scaler_.OutputWidth() || box.h != scaler_.OutputHeight()) {
-        SDL_FillRect(surface, nullptr, 0); // the bars around a new size
+        Sdl().FillRect(surface, nullptr, 0); // the bars around a new size
     }
     scaler_.Configure(FrameWidth, FrameHeight, box.w, box.h);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    if (SDL_MUSTLOCK(surface) && Sdl().LockSurface(surface) != 0) {
         return;
     }
     auto* corner = static_cast<uint8_t*>(surface->pixels) + box.y * surface->pitch + box.x * 4;
     scaler_.Scale(argb_.data(), corner, surface->pitch);
     if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
+        Sdl().UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    Sdl().UpdateWindowSurface(window_);
 }
 
 void Window::DrawScaled()
 {
     int output_w = 0;
     int output_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    Sdl().GetRendererOutputSize(renderer_, &output_w, &output_h);
     const Box box = Letterbox(output_w, output_h);
     const SDL_Rect target{box.x, box.y, box.w, box.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     // At a prescale of 1 the frame itself is the linear pass's source.
-    if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
-        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, prescaled_, nullptr, &target);
+    if (prescaled_ != nullptr && Sdl().SetRenderTarget(renderer_, prescaled_) == 0) {
+        Sdl().RenderCopy(renderer_, frame_, nullptr, nullptr);
+        Sdl().SetRenderTarget(renderer_, nullptr);
+        Sdl().RenderClear(renderer_);
+        Sdl().RenderCopy(renderer_, prescaled_, nullptr, &target);
     } else {
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, frame_, nullptr, &target);
+        Sdl().RenderClear(renderer_);
+        Sdl().RenderCopy(renderer_, frame_, nullptr, &target);
     }
-    SDL_RenderPresent(renderer_);
+    Sdl().RenderPresent(renderer_);
 }
