@@ -2,12 +2,27 @@
 
 #include "platform/host/png_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// Encoder threads: one a core, the machine's thread being light beside them, up to a few.
+int EncoderThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+} // namespace
+
 FrameEncoder::FrameEncoder(std::string record_dir, std::FILE* tsv)
-    : record_dir_(std::move(record_dir)), tsv_(tsv), thread_([this] { Run(); })
-{}
+    : record_dir_(std::move(record_dir)), tsv_(tsv)
+{
+    for (int i = 0; i < EncoderThreads(); ++i) {
+        threads_.emplace_back([this] { Run(); });
+    }
+}
 
 FrameEncoder::~FrameEncoder()
 {
@@ -33,8 +48,9 @@ bool FrameEncoder::Add(
     slot.number  = frame;
     slot.seconds = seconds;
     slot.ticks   = ticks;
-    std::memcpy(slot.pixels.data(), pixels, slot.pixels.size());
-    std::memcpy(slot.dac.data(), dac, slot.dac.size());
+    slot.stage   = Stage::Queued;
+    std::memcpy(slot.picture.pixels.data(), pixels, slot.picture.pixels.size());
+    std::memcpy(slot.picture.dac.data(), dac, slot.picture.dac.size());
     ++queued_;
     changed_.notify_all();
     return true;
@@ -53,36 +69,68 @@ std::string FrameEncoder::Error() const
 
 uint64_t FrameEncoder::Finish()
 {
-    if (thread_.joinable()) {
-        {
-            std::lock_guard guard(lock_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
+    {
+        std::lock_guard guard(lock_);
+        stopping_ = true;
     }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
     return written_;
+}
+
+FrameEncoder::Frame* FrameEncoder::NextJob()
+{
+    Frame& oldest = queue_[static_cast<size_t>(first_)];
+    if (queued_ > 0 && oldest.stage == Stage::Encoded && !writing_) {
+        return &oldest;
+    }
+    for (int i = 0; i < queued_; ++i) {
+        Frame& frame = queue_[static_cast<size_t>((first_ + i) % QueueLength)];
+        if (frame.stage == Stage::Queued) {
+            return &frame;
+        }
+    }
+    return nullptr;
 }
 
 void FrameEncoder::Run()
 {
     std::unique_lock guard(lock_);
     for (;;) {
-        changed_.wait(guard, [this] { return queued_ > 0 || stopping_; });
-        if (queued_ == 0) {
-            return; // stopping, and all written
+        Frame* job = nullptr;
+        changed_.wait(guard, [&] {
+            job = NextJob();
+            return job != nullptr || Failed() || (stopping_ && queued_ == 0);
+        });
+        if (job == nullptr || Failed()) {
+            return; // failed, or stopping with all written
         }
-        // The slot stays queued, so Add cannot reuse it, until its frame is on disk.
-        const Frame& frame = queue_[static_cast<size_t>(first_)];
-        guard.unlock();
-        const bool written = Write(frame);
-        guard.lock();
-        if (!written) {
-            return;
+        if (job->stage == Stage::Encoded) {
+            // The slot stays queued, so Add cannot reuse it, until its frame is on disk.
+            writing_ = true;
+            guard.unlock();
+            const bool written = Write(*job);
+            guard.lock();
+            writing_ = false;
+            if (!written) {
+                return;
+            }
+            written_ = job->number;
+            first_   = (first_ + 1) % QueueLength;
+            --queued_;
+        } else {
+            job->stage = Stage::Encoding;
+            guard.unlock();
+            const bool encoded = Encode(*job);
+            guard.lock();
+            if (!encoded) {
+                return;
+            }
+            job->stage = Stage::Encoded;
         }
-        written_ = frame.number;
-        first_   = (first_ + 1) % QueueLength;
-        --queued_;
         changed_.notify_all();
     }
 }
@@ -112,37 +160,39 @@ uint64_t PictureKey(const uint8_t* pixels, size_t pixel_bytes, const uint8_t* da
 
 } // namespace
 
-const std::vector<uint8_t>* FrameEncoder::Encode(const Frame& frame)
+bool FrameEncoder::Encode(Frame& frame)
 {
-    const uint64_t key =
-        PictureKey(frame.pixels.data(), frame.pixels.size(), frame.dac.data(), frame.dac.size());
-    for (const Encoded& seen : recent_) {
-        if (!seen.png.empty() && seen.key == key && seen.picture.pixels == frame.pixels &&
-            seen.picture.dac == frame.dac) {
-            return &seen.png;
+    const Picture& picture = frame.picture;
+    const uint64_t key     = PictureKey(
+        picture.pixels.data(), picture.pixels.size(), picture.dac.data(), picture.dac.size());
+    {
+        std::lock_guard guard(recent_lock_);
+        for (const Encoded& seen : recent_) {
+            if (!seen.png.empty() && seen.key == key && seen.picture == picture) {
+                frame.png = seen.png;
+                return true;
+            }
         }
     }
+    if (!EncodeIndexedPng(
+            frame.png, picture.pixels.data(), Width, Height, picture.dac.data(), 5, 6)) {
+        Fail("cannot write \"" + record_dir_ + FrameName(frame.number) +
+             "\": " + std::strerror(ENOMEM));
+        return false;
+    }
+    std::lock_guard guard(recent_lock_);
     Encoded& entry = recent_[static_cast<size_t>(oldest_)];
     oldest_        = (oldest_ + 1) % Remembered;
-    if (!EncodeIndexedPng(entry.png, frame.pixels.data(), Width, Height, frame.dac.data(), 5, 6)) {
-        entry.png.clear();
-        return nullptr;
-    }
-    entry.key            = key;
-    entry.picture.pixels = frame.pixels;
-    entry.picture.dac    = frame.dac;
-    return &entry.png;
+    entry.key      = key;
+    entry.picture  = picture;
+    entry.png      = frame.png;
+    return true;
 }
 
 bool FrameEncoder::Write(const Frame& frame)
 {
-    const std::string path          = record_dir_ + FrameName(frame.number);
-    const std::vector<uint8_t>* png = Encode(frame);
-    if (png == nullptr) {
-        Fail("cannot write \"" + path + "\": " + std::strerror(ENOMEM));
-        return false;
-    }
-    if (const int error = WriteWholeFile(path, *png); error != 0) {
+    const std::string path = record_dir_ + FrameName(frame.number);
+    if (const int error = WriteWholeFile(path, frame.png); error != 0) {
         Fail("cannot write \"" + path + "\": " + std::strerror(error));
         return false;
     }

@@ -1,9 +1,11 @@
-// The recorder's frames, encoded and written on a thread of their own beside the machine.
+// The recorder's frames, encoded and written on threads of their own beside the machine.
 //
-// The machine hands each retrace's picture over a small bounded queue (waiting while it is full);
-// the encoder takes them in order, writes each as a whole PNG under its number and only then adds
-// its line to frames.tsv, so after a kill the table and the frames on disk agree within a frame.
-// The first write fault stops the encoder; the machine sees it at its next retrace.
+// The machine hands each retrace's picture over a small bounded queue (waiting while it is full).
+// Encoding a picture costs several times what making it does, so a few encoder threads take the
+// queued pictures at once; the frames still go to disk strictly in order, each as a whole PNG
+// under its number and only then its line in frames.tsv, so after a kill the table and the frames
+// on disk agree within a frame. The first write fault stops the encoders; the machine sees it at
+// its next retrace.
 #pragma once
 
 #include <array>
@@ -42,16 +44,27 @@ class FrameEncoder {
     static std::string FrameName(uint64_t frame);
 
   private:
+    struct Picture {
+        std::array<uint8_t, Width * Height> pixels{};
+        std::array<uint8_t, 768> dac{};
+        bool operator==(const Picture&) const = default;
+    };
+    enum class Stage { Queued, Encoding, Encoded };
     struct Frame {
         uint64_t number = 0;
         double seconds  = 0;
         uint32_t ticks  = 0;
-        std::array<uint8_t, Width * Height> pixels{};
-        std::array<uint8_t, 768> dac{};
+        Picture picture;
+        Stage stage = Stage::Queued;
+        std::vector<uint8_t> png; // once Encoded
     };
     static constexpr int QueueLength = 4;
 
     void Run();
+    // The next job for an encoder thread, under lock_: the oldest frame if it is encoded and no
+    // thread writes, else the oldest frame still to encode; null when there is none.
+    Frame* NextJob();
+    bool Encode(Frame& frame);
     bool Write(const Frame& frame);
     void Fail(std::string error);
 
@@ -62,6 +75,7 @@ class FrameEncoder {
     std::vector<Frame> queue_ = std::vector<Frame>(QueueLength); // on the heap: 260 KB
     int first_                = 0;                               // the oldest queued frame
     int queued_               = 0;
+    bool writing_             = false; // a thread is writing the oldest frame
     bool stopping_            = false;
     uint64_t written_         = 0; // the last frame whose PNG and line are on disk
     std::atomic<bool> failed_{false};
@@ -70,12 +84,12 @@ class FrameEncoder {
     // back within a few frames) is written again without encoding. Entries are taken round.
     struct Encoded {
         uint64_t key = 0;
-        Frame picture;
+        Picture picture;
         std::vector<uint8_t> png; // empty: no picture yet
     };
     static constexpr int Remembered = 16;
-    const std::vector<uint8_t>* Encode(const Frame& frame);
+    std::mutex recent_lock_;
     std::vector<Encoded> recent_ = std::vector<Encoded>(Remembered);
     int oldest_                  = 0;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
