@@ -105,7 +105,12 @@ class Gf1 final : public PortDevice {
     // next port access or call here changes the chip, or at Settle. The frames are the same;
     // the caller must Settle before reading them.
     int Render(float* stereo, int frames);
-    void Settle();
+    void Settle()
+    {
+        if (pending_frames_ != 0) {
+            MixPending();
+        }
+    }
 
     // For players, not a chip feature: closes the output from the next frame on (a song that
     // ended), or after a linear fade over `sound_frames` frames. The voices run on unheard;
@@ -125,6 +130,7 @@ class Gf1 final : public PortDevice {
     void ResetVoices();
     int ApplyOutputGate(float* stereo, int frames);
     int RenderNow(float* stereo, int frames);
+    void MixPending();
     int CleanCount(uint64_t phase, int frames) const;
     void StoreByte(uint32_t address, uint8_t value);
     int CleanFramesIn(int frames);

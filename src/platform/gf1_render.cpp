@@ -108,11 +108,8 @@ int Gf1::Render(float* stereo, int frames)
     return sound;
 }
 
-void Gf1::Settle()
+void Gf1::MixPending()
 {
-    if (pending_frames_ == 0) {
-        return;
-    }
     const int frames = pending_frames_;
     pending_frames_  = 0;
     pending_sound_   = 0;
