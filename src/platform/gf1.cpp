@@ -107,9 +107,11 @@ uint16_t Gf1::BasePort() const
 
 bool Gf1::ClaimsPort(uint16_t port) const
 {
-    const uint16_t base = BasePort();
-    return port == base + MixControlPort || port == base + IrqStatusPort ||
-           (port >= base + VoiceSelectPort && port <= base + DramPort);
+    // Without branches: the bus asks at every access, and the ports come in no order a branch
+    // predictor could learn.
+    const auto offset = static_cast<uint16_t>(port - BasePort());
+    return (offset == MixControlPort) | (offset == IrqStatusPort) |
+           (static_cast<uint16_t>(offset - VoiceSelectPort) <= DramPort - VoiceSelectPort);
 }
 
 void Gf1::WritePort8(uint16_t port, uint8_t value)
