@@ -12,7 +12,7 @@
 set -u
 build=${1:?usage: peer_players.sh BUILD_DIR [SECONDS] [RUNS] [MODULE...]}
 seconds=${2:-90}
-runs=${3:-5}
+runs=${3:-9}
 shift $(($# < 3 ? $# : 3))
 modplay=$build/tools/modplay/yuletide-modplay
 if [[ ! -x $modplay ]]; then
