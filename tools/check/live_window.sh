@@ -74,6 +74,9 @@ for delay in 0 20 50; do
     # A shared machine may stall any program for a moment; a frozen picture lasts seconds.
     awk -v g="$gap" 'BEGIN {exit !(g < 0.5)}' || fail "delay $delay ms: no new frame for ${gap} s"
     [ "$quit_ms" -le 100 ] || fail "delay $delay ms: SIGTERM took ${quit_ms} ms"
+    # Each present took the delay longer, or the run tested nothing.
+    awk -v f="$fps" -v d="$delay" 'BEGIN {exit !(d == 0 || f <= 1000 / d + 2)}' ||
+        fail "delay $delay ms: ${fps} frames/s shown; the slow presents never took effect"
 done
 
 crashes=0

@@ -15,14 +15,17 @@ std::string failure;
 
 void Load()
 {
-    void* library = dlopen(SdlSoname, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+    // Global, and every function looked up in the global scope: a preloaded library that wraps
+    // SDL functions (an overlay, a tracer, a test's slow driver) sees our calls, as it would with
+    // SDL linked in.
+    if (dlopen(SdlSoname, RTLD_NOW | RTLD_GLOBAL) == nullptr) {
         failure = dlerror();
         return;
     }
     bool complete = true;
 #define YULETIDE_SDL_LOOK_UP(name)                                                                 \
-    functions.name = reinterpret_cast<decltype(functions.name)>(dlsym(library, "SDL_" #name));     \
+    functions.name =                                                                               \
+        reinterpret_cast<decltype(functions.name)>(dlsym(RTLD_DEFAULT, "SDL_" #name));             \
     if (functions.name == nullptr && complete) {                                                   \
         failure  = std::string(SdlSoname) + " has no SDL_" #name;                                  \
         complete = false;                                                                          \
