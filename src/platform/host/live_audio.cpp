@@ -17,9 +17,12 @@ namespace {
 // 44.1 kHz: the GF1 runs at 617,400 / N Hz, and for 20 voices 30,870 : 44,100 = 7 : 10 is a ratio
 // the resampler serves from a precomputed filter, several times cheaper than an arbitrary one.
 constexpr int RequestedRate = 44100;
-// 23 ms at 44.1 kHz: large enough that a busy machine does not starve the device, small enough
-// that the ring's lead covers it several times over.
-constexpr int RequestedFrames = 1024;
+// 93 ms at 44.1 kHz. A sound server keeps about one such buffer queued (PulseAudio asks SDL for
+// no more), and a host that is busy or itself shares its processors may not run the device's
+// thread for tens of milliseconds: at 23 ms the server ran dry several times a minute on such a
+// host, each time a few milliseconds of silence. The show takes no input but a quit, so latency
+// costs nothing; the picture follows the sound whatever the buffer.
+constexpr int RequestedFrames = 4096;
 constexpr int MaxTake         = 1024;
 // Without a device the ring is drained every 5 ms.
 constexpr uint64_t StandInStepNs = 5000000;
@@ -114,6 +117,11 @@ void LiveAudio::Stop()
     if (stand_in_.joinable()) {
         stand_in_.join();
     }
+}
+
+MachineTime LiveAudio::BufferTime() const
+{
+    return UnitsFromNanoseconds(buffer_ns_);
 }
 
 MachineTime LiveAudio::Now() const

@@ -47,6 +47,8 @@ class LiveAudio {
     // The machine time being heard now (0 before Play). Any thread; never runs more than one
     // device buffer past the last frame handed to the device.
     MachineTime Now() const;
+    // One device buffer (or stand-in step) in machine time: how much the next take may want.
+    MachineTime BufferTime() const;
     // Device buffers (or stand-in steps) that found the ring dry while the machine was running.
     int Dropouts() const
     {

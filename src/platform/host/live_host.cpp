@@ -9,9 +9,9 @@
 
 namespace {
 
-// The sound queued ahead of what is heard: enough to ride out a busy moment of the host, short
-// enough that a click acts before the ear notices the delay.
-constexpr MachineTime Lead = MachineUnitsPerSecond * 80 / 1000;
+// The sound queued in the ring beyond what the device's next buffer takes: enough to ride out a
+// busy moment of the host.
+constexpr MachineTime BaseLead = MachineUnitsPerSecond * 80 / 1000;
 // The ring holds the lead plus what one machine step may add, with room to spare.
 constexpr int RingFrames = 16384;
 // Input arriving faster than the machine polls is dropped beyond this, as a keyboard buffer does.
@@ -107,20 +107,25 @@ void LiveHost::WaitWhileAhead()
     for (;;) {
         StartWhenReady();
         const MachineTime queued = ring_.QueuedTime();
-        if (quit_.load() || (queued <= Lead && ring_.QueuedFrames() < RingFrames)) {
+        if (quit_.load() || (queued <= Lead() && ring_.QueuedFrames() < RingFrames)) {
             return;
         }
         // Sleep about as long as the excess takes to play.
         const uint64_t nap =
-            std::min(NanosecondsFromUnits(queued > Lead ? queued - Lead : 0), LongestNapNs);
+            std::min(NanosecondsFromUnits(queued > Lead() ? queued - Lead() : 0), LongestNapNs);
         HostSleepUntil(HostMonotonicNanoseconds() + std::max<uint64_t>(nap, 1000000), &quit_);
     }
+}
+
+MachineTime LiveHost::Lead() const
+{
+    return BaseLead + audio_.BufferTime();
 }
 
 void LiveHost::StartWhenReady()
 {
     if (!audio_.Playing() && display_ready_.load() &&
-        (ring_.QueuedTime() >= Lead || finished_.load())) {
+        (ring_.QueuedTime() >= Lead() || finished_.load())) {
         audio_.Play();
     }
 }

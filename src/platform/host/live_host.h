@@ -81,6 +81,8 @@ class LiveHost final : public MachineHost {
     }
 
   private:
+    // How much sound the ring holds ahead of the device: its next buffer and a margin.
+    MachineTime Lead() const;
     void WaitWhileAhead();
 
     const std::atomic<bool>& quit_;
