@@ -2,12 +2,18 @@
 #include "platform/gf1_voice.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-// Frames of an 8-bit run, each computed exactly as Interpolate<false> computes it. A run stays
-// below the voice's end, so its addresses need no mask: the byte after the last address is
-// memory's guard copy of the first.
+using Lanes = float __attribute__((vector_size(16)));
+using Ints  = int32_t __attribute__((vector_size(16)));
+
+// Frames of an 8-bit run, each the value Interpolate<false> gives, four at a time. In floats the
+// sum a * 512 + (b - a) * fraction stays a whole number below 2^24 and the scale is a power of
+// two, so every value is exact and equal to the integer form's. A run stays below the voice's
+// end, so its addresses need no mask: the byte after the last address is memory's guard copy of
+// the first.
 void MixRun8(const uint8_t* memory,
              uint32_t position,
              uint32_t step,
@@ -15,13 +21,46 @@ void MixRun8(const uint8_t* memory,
              StereoGain gain,
              float* stereo)
 {
-    for (int k = 0; k < run; ++k, position += step) {
-        const uint8_t* at      = memory + (position >> 9);
-        const int32_t a        = static_cast<int8_t>(at[0]) * 256;
-        const int32_t b        = static_cast<int8_t>(at[1]) * 256;
-        const int32_t fraction = static_cast<int32_t>(position & FractionMask);
-        const float value =
-            static_cast<float>(a * 512 + (b - a) * fraction) * (1.0f / (512.0f * 32768.0f));
+    constexpr float Scale = 1.0f / (512.0f * 128.0f);
+    // The two bytes under a position in one load: a in bits 0..7, b in bits 8..15.
+    static_assert(std::endian::native == std::endian::little);
+    auto pair = [memory](uint32_t at) -> int32_t {
+        uint16_t bytes;
+        __builtin_memcpy(&bytes, memory + (at >> 9), sizeof bytes);
+        return bytes;
+    };
+    const auto step4 = static_cast<int32_t>(4 * step);
+    Ints at          = {0,
+                        static_cast<int32_t>(step),
+                        static_cast<int32_t>(2 * step),
+                        static_cast<int32_t>(3 * step)};
+    at += static_cast<int32_t>(position);
+    int k = 0;
+    for (; k + 4 <= run; k += 4) {
+        const uint32_t p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+        position         = p3 + step;
+        const Ints pairs = {pair(p0), pair(p1), pair(p2), pair(p3)};
+        const Ints ai    = (pairs << 24) >> 24;
+        const Ints bi    = (pairs << 16) >> 24;
+        const Lanes a    = __builtin_convertvector(ai, Lanes);
+        const Lanes d    = __builtin_convertvector(bi - ai, Lanes);
+        const Lanes f    = __builtin_convertvector(at & static_cast<int32_t>(FractionMask), Lanes);
+        at += step4;
+        const Lanes value = (a * 512.0f + d * f) * Scale;
+        const Lanes l     = value * gain.left;
+        const Lanes r     = value * gain.right;
+        const Lanes low   = {l[0], r[0], l[1], r[1]};
+        const Lanes high  = {l[2], r[2], l[3], r[3]};
+        Lanes out0, out1;
+        __builtin_memcpy(&out0, stereo + 2 * k, sizeof out0);
+        __builtin_memcpy(&out1, stereo + 2 * k + 4, sizeof out1);
+        out0 += low;
+        out1 += high;
+        __builtin_memcpy(stereo + 2 * k, &out0, sizeof out0);
+        __builtin_memcpy(stereo + 2 * k + 4, &out1, sizeof out1);
+    }
+    for (; k < run; ++k, position += step) {
+        const float value = Interpolate<false>(memory, position);
         stereo[2 * k] += value * gain.left;
         stereo[2 * k + 1] += value * gain.right;
     }

@@ -70,23 +70,30 @@ bool WriteAllAt(int fd, const uint8_t* bytes, size_t count, off_t offset, size_t
 constexpr size_t ConvertChunk = 256;
 
 // ConvertChunk samples, full scale +-1.0, to 16-bit little-endian, clipped (NaN too, to +-1),
-// rounded half away from zero (the same on every run, and cheaper than lrint). The clipping
-// compares the bits: a float comparison may trap, which keeps the compiler from making vector
-// code of the loop.
+// rounded half away from zero (the same on every run, and cheaper than lrint); four at a time.
+// The clipping and the rounding's sign work on the bits: a float comparison may trap, which
+// would keep the compiler from making vector code of the loop.
 void ConvertChunkOf(const float* samples, uint8_t* out)
 {
     static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
+    using Bits              = uint32_t __attribute__((vector_size(16)));
+    using Floats            = float __attribute__((vector_size(16)));
+    using Ints              = int32_t __attribute__((vector_size(16)));
+    using Shorts            = int16_t __attribute__((vector_size(8)));
     constexpr uint32_t Sign = 0x8000'0000u;
     constexpr uint32_t One  = 0x3F80'0000u; // 1.0f
-    int16_t converted[ConvertChunk];
-    for (size_t i = 0; i < ConvertChunk; ++i) {
-        const auto bits   = std::bit_cast<uint32_t>(samples[i]);
-        const auto within = std::bit_cast<float>((bits & ~Sign) > One ? (bits & Sign) | One : bits);
-        const float scaled = within * 32767.0f;
-        converted[i] =
-            static_cast<int16_t>(static_cast<int32_t>(scaled + std::copysign(0.5f, scaled)));
+    constexpr uint32_t Half = 0x3F00'0000u; // 0.5f
+    static_assert(ConvertChunk % 4 == 0);
+    for (size_t i = 0; i < ConvertChunk; i += 4) {
+        Bits bits;
+        __builtin_memcpy(&bits, samples + i, sizeof bits);
+        const Bits within   = (bits & ~Sign) > One ? (bits & Sign) | One : bits;
+        const Floats scaled = std::bit_cast<Floats>(within) * 32767.0f;
+        const Bits half     = (std::bit_cast<Bits>(scaled) & Sign) | Half;
+        const Ints whole    = __builtin_convertvector(scaled + std::bit_cast<Floats>(half), Ints);
+        const Shorts converted = __builtin_convertvector(whole, Shorts);
+        __builtin_memcpy(out + 2 * i, &converted, sizeof converted);
     }
-    std::memcpy(out, converted, sizeof converted);
 }
 
 // Whole chunks straight from the samples, the last part chunk through a padded copy.
