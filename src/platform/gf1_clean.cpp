@@ -2,6 +2,7 @@
 
 #include "platform/gf1.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -15,6 +16,11 @@ constexpr double Cutoff      = 0.5; // of the point rate: the sample's own Nyqui
 using Lanes             = float __attribute__((vector_size(16)));
 constexpr int LaneCount = 4;
 static_assert(CleanTaps == 3 * LaneCount); // the dot product takes three lanes of four
+
+// Positions in points as 32.32 fixed point, and half a kernel row's step in it (positions round
+// to the nearest row).
+constexpr double Unit      = 4294967296.0;
+constexpr int64_t HalfStep = int64_t{1} << (31 - CleanPhaseBits);
 
 struct alignas(16) KernelRow {
     float weight[CleanTaps];
@@ -109,17 +115,18 @@ struct Reader {
     {
         // Whole points and fraction in one count of CleanPhases steps; a fraction that rounds
         // up to 1 is the next point's 0.
-        return ProductsAtSteps(static_cast<int64_t>(position * CleanPhases + 0.5));
+        return ProductsAtSteps<true>(static_cast<int64_t>(position * CleanPhases + 0.5));
     }
 
-    // The same at a position given in CleanPhases steps.
-    [[gnu::always_inline]] Lanes ProductsAtSteps(int64_t steps) const
+    // The same at a position given in CleanPhases steps; without `Folding` the caller knows the
+    // window needs no folding.
+    template <bool Folding = true> [[gnu::always_inline]] Lanes ProductsAtSteps(int64_t steps) const
     {
         const KernelRow& row = kernel[steps & (CleanPhases - 1)];
         const int64_t first  = (steps >> CleanPhaseBits) - CleanTapsBefore;
         alignas(16) float gathered[CleanTaps];
         const float* window = points + first;
-        if (first < lowest || first > highest) {
+        if (Folding && (first < lowest || first > highest)) {
             for (int i = 0; i < CleanTaps; ++i) {
                 gathered[i] = Point(first + i);
             }
@@ -159,50 +166,21 @@ inline float LaneSum(Lanes v)
     return (v[0] + v[2]) + (v[1] + v[3]);
 }
 
-} // namespace
-
-float CleanPointOfByte(uint8_t byte)
+// Adds the values at `count` frames, from `at` on by `increment` (32.32 fixed point points) and
+// all within the window that needs no folding, times `left` and `right` to `stereo`.
+[[gnu::always_inline]] inline void MixUnfolded(const Reader& reader,
+                                               int64_t at,
+                                               int64_t increment,
+                                               int count,
+                                               float left,
+                                               float right,
+                                               float* stereo)
 {
-    return static_cast<float>(static_cast<int8_t>(byte)) * (1.0f / 128.0f);
-}
-
-float CleanPoint(const CleanSample& sample, double position)
-{
-    return LaneSum(Reader(sample).Products(position));
-}
-
-void MixCleanRun(CleanSample& sample,
-                 double position,
-                 double step,
-                 double first_time,
-                 double spacing,
-                 int count,
-                 float left,
-                 float right,
-                 float* stereo)
-{
-    // Positions in points as 32.32 fixed point: the frames are evenly spaced, so one addition
-    // apiece moves on to the next (its rounding, well under 2^-20 points over a run, is the
-    // same on every run).
-    constexpr double Unit      = 4294967296.0;
-    constexpr int64_t HalfStep = int64_t{1} << (31 - CleanPhaseBits); // rounds to the nearest
-    Reader reader(sample);
-    const auto end       = reader.end << 32;
-    const auto length    = (reader.end - reader.start) << 32;
-    auto at              = static_cast<int64_t>((position + step * first_time) * Unit);
-    const auto increment = static_cast<int64_t>(step * spacing * Unit);
-    auto next            = [&]() __attribute__((always_inline))
+    auto next = [&]() __attribute__((always_inline))
     {
-        if (reader.loops && at >= end) {
-            if (!reader.wrapped) {
-                reader.wrapped = true;
-                reader.SetWindows();
-            }
-            at = end - length + (at - end) % length; // as the chip wraps it: start + overshoot
-        }
         const int64_t steps = (at + HalfStep) >> (32 - CleanPhaseBits);
         at += increment;
-        return reader.ProductsAtSteps(steps);
+        return reader.ProductsAtSteps<false>(steps);
     };
     int k = 0;
     // Four frames at a time: their sums and their stereo pairs in vectors.
@@ -228,6 +206,70 @@ void MixCleanRun(CleanSample& sample,
         const float value = LaneSum(next());
         stereo[2 * k] += value * left;
         stereo[2 * k + 1] += value * right;
+    }
+}
+
+} // namespace
+
+float CleanPointOfByte(uint8_t byte)
+{
+    return static_cast<float>(static_cast<int8_t>(byte)) * (1.0f / 128.0f);
+}
+
+float CleanPoint(const CleanSample& sample, double position)
+{
+    return LaneSum(Reader(sample).Products(position));
+}
+
+void MixCleanRun(CleanSample& sample,
+                 double position,
+                 double step,
+                 double first_time,
+                 double spacing,
+                 int count,
+                 float left,
+                 float right,
+                 float* stereo)
+{
+    // Positions in points as 32.32 fixed point: the frames are evenly spaced, so one addition
+    // apiece moves on to the next (its rounding, well under 2^-20 points over a run, is the
+    // same on every run).
+    Reader reader(sample);
+    const auto end       = reader.end << 32;
+    const auto length    = (reader.end - reader.start) << 32;
+    auto at              = static_cast<int64_t>((position + step * first_time) * Unit);
+    const auto increment = static_cast<int64_t>(step * spacing * Unit);
+    int k                = 0;
+    while (k < count) {
+        if (reader.loops && at >= end) {
+            if (!reader.wrapped) {
+                reader.wrapped = true;
+                reader.SetWindows();
+            }
+            at = end - length + (at - end) % length; // as the chip wraps it: start + overshoot
+        }
+        // The frames from here whose windows need no folding and that stay before the loop's
+        // end: positions only grow, so they run up to the first one past either limit.
+        int64_t limit = INT64_MAX;
+        if (reader.loops) {
+            const int64_t last_window = (reader.highest + CleanTapsBefore + 1) << 32;
+            limit                     = std::min(end, last_window - HalfStep);
+        }
+        const int64_t first = ((at + HalfStep) >> 32) - CleanTapsBefore;
+        int frames          = 1;
+        if (first >= reader.lowest && at < limit) {
+            frames = increment == 0 ? count - k
+                                    : static_cast<int>(std::min<int64_t>(
+                                          count - k, (limit - at + increment - 1) / increment));
+            MixUnfolded(reader, at, increment, frames, left, right, stereo + 2 * k);
+        } else {
+            const float value =
+                LaneSum(reader.ProductsAtSteps<true>((at + HalfStep) >> (32 - CleanPhaseBits)));
+            stereo[2 * k] += value * left;
+            stereo[2 * k + 1] += value * right;
+        }
+        at += increment * frames;
+        k += frames;
     }
     sample.wrapped = reader.wrapped;
 }
