@@ -54,7 +54,7 @@ Gf1::Gf1()
     PowerOn();
 }
 
-void Gf1::FreeMemory::operator()(uint8_t* memory) const
+void Gf1::FreeMemory::operator()(void* memory) const
 {
     std::free(memory);
 }
@@ -282,10 +282,18 @@ void Gf1::SetSound(Gf1Sound sound)
         return;
     }
     // Memory as floats, with the first points again after the end: a window of points never
-    // needs to wrap round 1 MiB.
-    clean_points_ = std::make_unique<float[]>(Gf1MemoryBytes + CleanTaps);
+    // needs to wrap round 1 MiB. Cleared memory from the system, as for the bytes: only the pages
+    // under samples are written.
+    clean_points_.reset(
+        static_cast<float*>(std::calloc(Gf1MemoryBytes + CleanTaps, sizeof(float))));
+    if (!clean_points_) {
+        std::fputs("out of memory for the sound card's clean sound\n", stderr);
+        std::abort();
+    }
     for (uint32_t address = 0; address < Gf1MemoryBytes + CleanTaps; ++address) {
-        clean_points_[address] = CleanPointOfByte(memory_[address & Gf1AddressMask]);
+        if (const uint8_t byte = memory_[address & Gf1AddressMask]; byte != 0) {
+            clean_points_[address] = CleanPointOfByte(byte);
+        }
     }
 }
 

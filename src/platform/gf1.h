@@ -149,10 +149,11 @@ class Gf1 final : public PortDevice {
     uint8_t reset_            = 0; // 4Ch: bit 0 run, bit 1 DAC on, bit 2 master IRQ enable
     std::array<Gf1Voice, 32> voices_{};
     struct FreeMemory {
-        void operator()(uint8_t* memory) const;
+        void operator()(void* memory) const;
     };
     std::unique_ptr<uint8_t[], FreeMemory> memory_; // 1 MiB of sample memory
-    std::unique_ptr<float[]> clean_points_; // clean sound: memory as floats (see CleanSample)
+    std::unique_ptr<float[], FreeMemory>
+        clean_points_; // clean sound: memory as floats (see CleanSample)
     Gf1Sound sound_         = Gf1Sound::Card;
     uint64_t clean_phase_   = 0; // clean sound: chip frames x 48,000 to the next 48 kHz frame
     bool output_closed_     = false;

@@ -26,12 +26,16 @@ struct alignas(16) KernelRow {
     float weight[CleanTaps];
 };
 
-// I0, the modified Bessel function of the first kind, by its power series.
+// I0, the modified Bessel function of the first kind, by its power series, up to the first term
+// too small to change the sum (the terms after it are smaller still).
 double BesselI0(double x)
 {
     double sum = 1, term = 1;
     for (int k = 1; k < 40; ++k) {
         term *= (x / (2 * k)) * (x / (2 * k));
+        if (sum + term == sum) {
+            break;
+        }
         sum += term;
     }
     return sum;
