@@ -6,21 +6,21 @@
 
 namespace {
 
-using Lanes = float __attribute__((vector_size(16)));
-using Ints  = int32_t __attribute__((vector_size(16)));
+using Lanes4 = float __attribute__((vector_size(16)));
+using Ints4  = int32_t __attribute__((vector_size(16)));
+using Lanes8 = float __attribute__((vector_size(32)));
+using Ints8  = int32_t __attribute__((vector_size(32)));
 
-// Frames of an 8-bit run, each the value Interpolate<false> gives, four at a time. In floats the
-// sum a * 512 + (b - a) * fraction stays a whole number below 2^24 and the scale is a power of
-// two, so every value is exact and equal to the integer form's. A run stays below the voice's
-// end, so its addresses need no mask: the byte after the last address is memory's guard copy of
-// the first.
-void MixRun8(const uint8_t* memory,
-             uint32_t position,
-             uint32_t step,
-             int run,
-             StereoGain gain,
-             float* stereo)
+// A vector's lanes of frames of an 8-bit run from `position` on, each the value
+// Interpolate<false> gives, added to `stereo`. In floats the sum a * 512 + (b - a) * fraction
+// stays a whole number below 2^24 and the scale is a power of two, so every value is exact and
+// equal to the integer form's. A run stays below the voice's end, so its addresses need no mask:
+// the byte after the last address is memory's guard copy of the first.
+template <typename Lanes, typename Ints>
+[[gnu::always_inline]] inline void
+MixBlock8(const uint8_t* memory, uint32_t position, uint32_t step, StereoGain gain, float* stereo)
 {
+    constexpr int Width   = sizeof(Lanes) / sizeof(float);
     constexpr float Scale = 1.0f / (512.0f * 128.0f);
     // The two bytes under a position in one load: a in bits 0..7, b in bits 8..15.
     static_assert(std::endian::native == std::endian::little);
@@ -29,35 +29,61 @@ void MixRun8(const uint8_t* memory,
         __builtin_memcpy(&bytes, memory + (at >> 9), sizeof bytes);
         return bytes;
     };
-    const auto step4 = static_cast<int32_t>(4 * step);
-    Ints at          = {0,
-                        static_cast<int32_t>(step),
-                        static_cast<int32_t>(2 * step),
-                        static_cast<int32_t>(3 * step)};
-    at += static_cast<int32_t>(position);
+    const uint32_t p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+    Ints pairs, at;
+    if constexpr (Width == 4) {
+        pairs = Ints{pair(p0), pair(p1), pair(p2), pair(p3)};
+        at    = Ints{0, 1, 2, 3};
+    } else {
+        const uint32_t p4 = p3 + step, p5 = p4 + step, p6 = p5 + step, p7 = p6 + step;
+        pairs =
+            Ints{pair(p0), pair(p1), pair(p2), pair(p3), pair(p4), pair(p5), pair(p6), pair(p7)};
+        at = Ints{0, 1, 2, 3, 4, 5, 6, 7};
+    }
+    at                = at * static_cast<int32_t>(step) + static_cast<int32_t>(position);
+    const Ints ai     = (pairs << 24) >> 24;
+    const Ints bi     = (pairs << 16) >> 24;
+    const Lanes a     = __builtin_convertvector(ai, Lanes);
+    const Lanes d     = __builtin_convertvector(bi - ai, Lanes);
+    const Lanes f     = __builtin_convertvector(at & static_cast<int32_t>(FractionMask), Lanes);
+    const Lanes value = (a * 512.0f + d * f) * Scale;
+    const Lanes l     = value * gain.left;
+    const Lanes r     = value * gain.right;
+    // Left and right interleaved: the first half of the frames, then the second.
+    Lanes low, high;
+    if constexpr (Width == 4) {
+        low  = __builtin_shufflevector(l, r, 0, 4, 1, 5);
+        high = __builtin_shufflevector(l, r, 2, 6, 3, 7);
+    } else {
+        low  = __builtin_shufflevector(l, r, 0, 8, 1, 9, 2, 10, 3, 11);
+        high = __builtin_shufflevector(l, r, 4, 12, 5, 13, 6, 14, 7, 15);
+    }
+    Lanes out0, out1;
+    __builtin_memcpy(&out0, stereo, sizeof out0);
+    __builtin_memcpy(&out1, stereo + Width, sizeof out1);
+    out0 += low;
+    out1 += high;
+    __builtin_memcpy(stereo, &out0, sizeof out0);
+    __builtin_memcpy(stereo + Width, &out1, sizeof out1);
+}
+
+// Frames of an 8-bit run: eight at a time when `Wide`, then four at a time, then one by one.
+template <bool Wide>
+[[gnu::always_inline]] inline void MixRun8Of(const uint8_t* memory,
+                                             uint32_t position,
+                                             uint32_t step,
+                                             int run,
+                                             StereoGain gain,
+                                             float* stereo)
+{
     int k = 0;
-    for (; k + 4 <= run; k += 4) {
-        const uint32_t p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
-        position         = p3 + step;
-        const Ints pairs = {pair(p0), pair(p1), pair(p2), pair(p3)};
-        const Ints ai    = (pairs << 24) >> 24;
-        const Ints bi    = (pairs << 16) >> 24;
-        const Lanes a    = __builtin_convertvector(ai, Lanes);
-        const Lanes d    = __builtin_convertvector(bi - ai, Lanes);
-        const Lanes f    = __builtin_convertvector(at & static_cast<int32_t>(FractionMask), Lanes);
-        at += step4;
-        const Lanes value = (a * 512.0f + d * f) * Scale;
-        const Lanes l     = value * gain.left;
-        const Lanes r     = value * gain.right;
-        const Lanes low   = {l[0], r[0], l[1], r[1]};
-        const Lanes high  = {l[2], r[2], l[3], r[3]};
-        Lanes out0, out1;
-        __builtin_memcpy(&out0, stereo + 2 * k, sizeof out0);
-        __builtin_memcpy(&out1, stereo + 2 * k + 4, sizeof out1);
-        out0 += low;
-        out1 += high;
-        __builtin_memcpy(stereo + 2 * k, &out0, sizeof out0);
-        __builtin_memcpy(stereo + 2 * k + 4, &out1, sizeof out1);
+    if constexpr (Wide) {
+        for (; k + 8 <= run; k += 8, position += 8 * step) {
+            MixBlock8<Lanes8, Ints8>(memory, position, step, gain, stereo + 2 * k);
+        }
+    }
+    for (; k + 4 <= run; k += 4, position += 4 * step) {
+        MixBlock8<Lanes4, Ints4>(memory, position, step, gain, stereo + 2 * k);
     }
     for (; k < run; ++k, position += step) {
         const float value = Interpolate<false>(memory, position);
@@ -65,6 +91,45 @@ void MixRun8(const uint8_t* memory,
         stereo[2 * k + 1] += value * gain.right;
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Eight frames at a time in AVX2's wide vectors (no fused multiply-add: the values stay the
+// same), where the processor has them.
+[[gnu::target("avx2")]] void MixRun8Wide(const uint8_t* memory,
+                                         uint32_t position,
+                                         uint32_t step,
+                                         int run,
+                                         StereoGain gain,
+                                         float* stereo)
+{
+    MixRun8Of<true>(memory, position, step, run, gain, stereo);
+}
+
+void MixRun8(const uint8_t* memory,
+             uint32_t position,
+             uint32_t step,
+             int run,
+             StereoGain gain,
+             float* stereo)
+{
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        MixRun8Wide(memory, position, step, run, gain, stereo);
+    } else {
+        MixRun8Of<false>(memory, position, step, run, gain, stereo);
+    }
+}
+#else
+void MixRun8(const uint8_t* memory,
+             uint32_t position,
+             uint32_t step,
+             int run,
+             StereoGain gain,
+             float* stereo)
+{
+    MixRun8Of<false>(memory, position, step, run, gain, stereo);
+}
+#endif
 
 } // namespace
 
