@@ -49,7 +49,6 @@ render() { # player module
     xmp) xmp -q -o "$work/out.wav" -t "$seconds" "$2" ;;
     openmpt123) openmpt123 --quiet --force --render --no-float --end-time "$seconds" "$2" ;;
     esac >/dev/null 2>&1
-    rm -f "$work/out.wav" "$2.wav"
 }
 
 for module in "${modules[@]}"; do
@@ -59,6 +58,9 @@ for module in "${modules[@]}"; do
             start=$(date +%s%N)
             render "$player" "$module"
             took=$(($(date +%s%N) - start))
+            # Outside the time: removing a file of dirty pages costs the file system, not the
+            # player, and would narrow every ratio.
+            rm -f "$work/out.wav" "$module.wav"
             if [[ -z ${best[$player]:-} ]] || ((took < best[$player])); then
                 best[$player]=$took
             fi

@@ -4,6 +4,9 @@
 #include "platform/gf1_voice.h"
 
 #include <algorithm>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -20,8 +23,14 @@ void AddAndClip(float* stereo, int frames, float left, float right)
         Lanes sum;
         __builtin_memcpy(&sum, stereo + 2 * frame, sizeof sum);
         sum += idle;
+#if defined(__SSE__)
+        // The sum is never NaN, so max and min give what the comparisons below give, in one
+        // instruction each.
+        sum = _mm_min_ps(_mm_max_ps(sum, lower), upper);
+#else
         sum = sum < lower ? lower : sum;
         sum = sum > upper ? upper : sum;
+#endif
         __builtin_memcpy(stereo + 2 * frame, &sum, sizeof sum);
     }
     for (; frame < frames; ++frame) {
