@@ -262,9 +262,11 @@ void MixCleanRun(CleanSample& sample,
         const int64_t first = ((at + HalfStep) >> 32) - CleanTapsBefore;
         int frames          = 1;
         if (first >= reader.lowest && at < limit) {
-            frames = increment == 0 ? count - k
-                                    : static_cast<int>(std::min<int64_t>(
-                                          count - k, (limit - at + increment - 1) / increment));
+            frames = count - k;
+            // Most stretches reach the end of the run: then no division.
+            if (static_cast<int64_t>(frames) * increment > limit - at) {
+                frames = static_cast<int>((limit - at + increment - 1) / increment);
+            }
             MixUnfolded(reader, at, increment, frames, left, right, stereo + 2 * k);
         } else {
             const float value =

@@ -149,8 +149,10 @@ int MixSteady(Gf1Voice& voice, const uint8_t* memory, float* stereo, int frames)
         // Frames before the one whose step reaches the end (all of them when the step is 0).
         int run = frames - frame;
         if (step != 0 && position < end) {
-            run = static_cast<int>(
-                std::min<uint32_t>(static_cast<uint32_t>(run), (end - position + step - 1) / step));
+            // Most runs end well before the end: then no division.
+            if (static_cast<uint64_t>(run) * step > end - position) {
+                run = static_cast<int>((end - position + step - 1) / step);
+            }
         } else if (position >= end) {
             run = 1;
         }

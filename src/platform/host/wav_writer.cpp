@@ -1,6 +1,7 @@
 #include "platform/host/wav_writer.h"
 
 #include "platform/host/status_line.h"
+#include "platform/host/thread_placement.h"
 
 #include <algorithm>
 #include <bit>
@@ -144,6 +145,7 @@ bool WavWriter::Open(const std::string& path, int fd)
         return false;
     }
     thread_ = std::thread(&WavWriter::Run, this);
+    KeepOffCallersCpu(thread_);
     return true;
 }
 
