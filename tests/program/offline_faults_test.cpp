@@ -23,6 +23,24 @@ void ExpectValidWav(const fs::path& path)
     EXPECT_EQ(Little32(wav, 40), wav.size() - 44) << path;
 }
 
+// A WAV killed at any moment: its header still counts whole frames of sound that are in the
+// file, up to the last block written whole. A kill that lands inside a block's write leaves part
+// of that block after the counted sound (no write can grow the file and its header at once);
+// players read only what the header counts.
+void ExpectKilledWav(const fs::path& path)
+{
+    constexpr size_t LargestBlock = 128 * 1024;
+    const std::string wav         = ReadFile(path);
+    ASSERT_GE(wav.size(), 44u) << path;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF") << path;
+    const uint32_t counted = Little32(wav, 40);
+    EXPECT_EQ(Little32(wav, 4), counted + 36) << path;
+    EXPECT_EQ(counted % 4, 0u) << path;
+    EXPECT_GE(Little32(wav, 24), 8000u) << path << ": rate";
+    ASSERT_LE(counted, wav.size() - 44) << path;
+    EXPECT_LT(wav.size() - 44 - counted, LargestBlock) << path;
+}
+
 int CountPngs(const fs::path& folder)
 {
     int frames = 0;
@@ -163,7 +181,11 @@ TEST(OfflineShow, KilledRecordingLeavesWholeFilesThatAgree)
         }
         EXPECT_GT(frames, 0) << signal;
         EXPECT_LE(std::abs(CountLines(tsv) - 1 - frames), 1) << signal;
-        ExpectValidWav(folder / "rec" / "audio.wav");
+        if (std::string(signal) == "TERM") {
+            ExpectValidWav(folder / "rec" / "audio.wav");
+        } else {
+            ExpectKilledWav(folder / "rec" / "audio.wav");
+        }
         if (std::string(signal) == "TERM") {
             EXPECT_EQ(run.exit_code, 0) << run.err;
             EXPECT_NE(run.err.find("cut short by a signal"), std::string::npos) << run.err;

@@ -3,8 +3,9 @@
 // The file is valid at every moment a reader could see it: the header carries the real rate and
 // the sizes of everything written so far, rewritten in place at offset 0 each time a block of
 // sound goes out (a second of it, never more than 32 Ki frames), so a kill, a crash or a full disk
-// leaves a file that players accept. A WAV's sizes are 32-bit: sound that would pass them is
-// refused, never wrapped.
+// leaves a file that players accept. (A kill that lands inside a block's write may leave part of
+// that block after the sound the header counts: no write grows a file and its header at once.) A
+// WAV's sizes are 32-bit: sound that would pass them is refused, never wrapped.
 //
 // Converting and writing a block happen on a thread of the writer's own while the caller goes on
 // making the next, so an offline render is not held up by the disk. At most two blocks wait in
