@@ -9,6 +9,18 @@
 
 namespace {
 
+// `count` zeroed items from the system, whose pages cost nothing until written. Without them
+// the card cannot exist: one line, and an abort.
+template <typename Item> Item* ClearedMemory(size_t count, const char* what)
+{
+    auto* memory = static_cast<Item*>(std::calloc(count, sizeof(Item)));
+    if (memory == nullptr) {
+        std::fprintf(stderr, "out of memory for the sound card's %s\n", what);
+        std::abort();
+    }
+    return memory;
+}
+
 constexpr uint32_t MasterClockHz = 617400;
 
 // Port offsets from the base port 2x0h.
@@ -65,15 +77,10 @@ void Gf1::PowerOn()
     pending_stereo_ = nullptr;
     pending_frames_ = 0;
     pending_sound_  = 0;
-    // Cleared memory from the system: a page costs nothing until a sample is stored in it (zeroing
-    // the whole MiB took a tenth of a short render's time). One byte more than the card has: a
-    // guard copy of byte 0, so that the mixer reads the point after the last address without
-    // masking it.
-    memory_.reset(static_cast<uint8_t*>(std::calloc(Gf1MemoryBytes + 1, 1)));
-    if (!memory_) {
-        std::fputs("out of memory for the sound card's samples\n", stderr);
-        std::abort();
-    }
+    // Cleared pages: zeroing the whole MiB took a tenth of a short render's time. One byte more
+    // than the card has: a guard copy of byte 0, so that the mixer reads the point after the last
+    // address without masking it.
+    memory_.reset(ClearedMemory<uint8_t>(Gf1MemoryBytes + 1, "samples"));
     clean_points_.reset();
     sound_            = Gf1Sound::Card;
     clean_phase_      = 0;
@@ -282,14 +289,9 @@ void Gf1::SetSound(Gf1Sound sound)
         return;
     }
     // Memory as floats, with the first points again after the end: a window of points never
-    // needs to wrap round 1 MiB. Cleared memory from the system, as for the bytes: only the pages
-    // under samples are written.
-    clean_points_.reset(
-        static_cast<float*>(std::calloc(Gf1MemoryBytes + CleanTaps, sizeof(float))));
-    if (!clean_points_) {
-        std::fputs("out of memory for the sound card's clean sound\n", stderr);
-        std::abort();
-    }
+    // needs to wrap round 1 MiB. Cleared pages, as for the bytes: only those under samples are
+    // written.
+    clean_points_.reset(ClearedMemory<float>(Gf1MemoryBytes + CleanTaps, "clean sound"));
     for (uint32_t address = 0; address < Gf1MemoryBytes + CleanTaps; ++address) {
         if (const uint8_t byte = memory_[address & Gf1AddressMask]; byte != 0) {
             clean_points_[address] = CleanPointOfByte(byte);

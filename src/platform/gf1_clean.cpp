@@ -22,6 +22,12 @@ static_assert(CleanTaps == 3 * LaneCount); // the dot product takes three lanes 
 constexpr double Unit      = 4294967296.0;
 constexpr int64_t HalfStep = int64_t{1} << (31 - CleanPhaseBits);
 
+// A 32.32 position as the nearest count of CleanPhases steps.
+inline int64_t StepsAt(int64_t at)
+{
+    return (at + HalfStep) >> (32 - CleanPhaseBits);
+}
+
 struct alignas(16) KernelRow {
     float weight[CleanTaps];
 };
@@ -182,7 +188,7 @@ inline float LaneSum(Lanes v)
 {
     auto next = [&]() __attribute__((always_inline))
     {
-        const int64_t steps = (at + HalfStep) >> (32 - CleanPhaseBits);
+        const int64_t steps = StepsAt(at);
         at += increment;
         return reader.ProductsAtSteps<false>(steps);
     };
@@ -235,15 +241,20 @@ void MixCleanRun(CleanSample& sample,
                  float right,
                  float* stereo)
 {
-    // Positions in points as 32.32 fixed point: the frames are evenly spaced, so one addition
-    // apiece moves on to the next (its rounding, well under 2^-20 points over a run, is the
-    // same on every run).
+    // The frames are evenly spaced, so one addition apiece moves on to the next (its rounding,
+    // well under 2^-20 points over a run, is the same on every run).
     Reader reader(sample);
     const auto end       = reader.end << 32;
     const auto length    = (reader.end - reader.start) << 32;
     auto at              = static_cast<int64_t>((position + step * first_time) * Unit);
     const auto increment = static_cast<int64_t>(step * spacing * Unit);
-    int k                = 0;
+    // Positions below `limit` stay before the loop's end and their windows end before it too.
+    int64_t limit = INT64_MAX;
+    if (reader.loops) {
+        const int64_t last_window = (reader.highest + CleanTapsBefore + 1) << 32;
+        limit                     = std::min(end, last_window - HalfStep);
+    }
+    int k = 0;
     while (k < count) {
         if (reader.loops && at >= end) {
             if (!reader.wrapped) {
@@ -252,14 +263,9 @@ void MixCleanRun(CleanSample& sample,
             }
             at = end - length + (at - end) % length; // as the chip wraps it: start + overshoot
         }
-        // The frames from here whose windows need no folding and that stay before the loop's
-        // end: positions only grow, so they run up to the first one past either limit.
-        int64_t limit = INT64_MAX;
-        if (reader.loops) {
-            const int64_t last_window = (reader.highest + CleanTapsBefore + 1) << 32;
-            limit                     = std::min(end, last_window - HalfStep);
-        }
-        const int64_t first = ((at + HalfStep) >> 32) - CleanTapsBefore;
+        // The frames from here whose windows need no folding: positions only grow, so they run
+        // up to the first one at the limit.
+        const int64_t first = (StepsAt(at) >> CleanPhaseBits) - CleanTapsBefore;
         int frames          = 1;
         if (first >= reader.lowest && at < limit) {
             frames = count - k;
@@ -269,8 +275,7 @@ void MixCleanRun(CleanSample& sample,
             }
             MixUnfolded(reader, at, increment, frames, left, right, stereo + 2 * k);
         } else {
-            const float value =
-                LaneSum(reader.ProductsAtSteps<true>((at + HalfStep) >> (32 - CleanPhaseBits)));
+            const float value = LaneSum(reader.ProductsAtSteps<true>(StepsAt(at)));
             stereo[2 * k] += value * left;
             stereo[2 * k + 1] += value * right;
         }

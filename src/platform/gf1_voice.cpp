@@ -93,6 +93,7 @@ template <bool Wide>
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define YULETIDE_AVX2_RUNS 1
 // Eight frames at a time in AVX2's wide vectors (no fused multiply-add: the values stay the
 // same), where the processor has them.
 [[gnu::target("avx2")]] void MixRun8Wide(const uint8_t* memory,
@@ -104,6 +105,7 @@ template <bool Wide>
 {
     MixRun8Of<true>(memory, position, step, run, gain, stereo);
 }
+#endif
 
 void MixRun8(const uint8_t* memory,
              uint32_t position,
@@ -112,24 +114,15 @@ void MixRun8(const uint8_t* memory,
              StereoGain gain,
              float* stereo)
 {
+#if defined(YULETIDE_AVX2_RUNS)
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) {
         MixRun8Wide(memory, position, step, run, gain, stereo);
-    } else {
-        MixRun8Of<false>(memory, position, step, run, gain, stereo);
+        return;
     }
-}
-#else
-void MixRun8(const uint8_t* memory,
-             uint32_t position,
-             uint32_t step,
-             int run,
-             StereoGain gain,
-             float* stereo)
-{
+#endif
     MixRun8Of<false>(memory, position, step, run, gain, stereo);
 }
-#endif
 
 } // namespace
 

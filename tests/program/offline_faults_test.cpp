@@ -12,25 +12,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-// A WAV whose header players accept and whose sizes count exactly the sound in the file.
-void ExpectValidWav(const fs::path& path)
+// A WAV whose header players accept and whose sizes count whole frames of the sound in the
+// file: all of it, or, after a kill, all but part of the block being written when it landed (no
+// write grows a file and its header at once; players read only what the header counts).
+void ExpectValidWav(const fs::path& path, size_t uncounted_below = 1)
 {
     const std::string wav = ReadFile(path);
-    ASSERT_GE(wav.size(), 44u) << path;
-    EXPECT_EQ(wav.substr(0, 4), "RIFF") << path;
-    EXPECT_EQ(Little32(wav, 4), wav.size() - 8) << path;
-    EXPECT_GE(Little32(wav, 24), 8000u) << path << ": rate";
-    EXPECT_EQ(Little32(wav, 40), wav.size() - 44) << path;
-}
-
-// A WAV killed at any moment: its header still counts whole frames of sound that are in the
-// file, up to the last block written whole. A kill that lands inside a block's write leaves part
-// of that block after the counted sound (no write can grow the file and its header at once);
-// players read only what the header counts.
-void ExpectKilledWav(const fs::path& path)
-{
-    constexpr size_t LargestBlock = 128 * 1024;
-    const std::string wav         = ReadFile(path);
     ASSERT_GE(wav.size(), 44u) << path;
     EXPECT_EQ(wav.substr(0, 4), "RIFF") << path;
     const uint32_t counted = Little32(wav, 40);
@@ -38,8 +25,11 @@ void ExpectKilledWav(const fs::path& path)
     EXPECT_EQ(counted % 4, 0u) << path;
     EXPECT_GE(Little32(wav, 24), 8000u) << path << ": rate";
     ASSERT_LE(counted, wav.size() - 44) << path;
-    EXPECT_LT(wav.size() - 44 - counted, LargestBlock) << path;
+    EXPECT_LT(wav.size() - 44 - counted, uncounted_below) << path;
 }
+
+// The most sound bytes a WAV writer block holds.
+constexpr size_t LargestWavBlock = 128 * 1024;
 
 int CountPngs(const fs::path& folder)
 {
@@ -181,12 +171,10 @@ TEST(OfflineShow, KilledRecordingLeavesWholeFilesThatAgree)
         }
         EXPECT_GT(frames, 0) << signal;
         EXPECT_LE(std::abs(CountLines(tsv) - 1 - frames), 1) << signal;
-        if (std::string(signal) == "TERM") {
-            ExpectValidWav(folder / "rec" / "audio.wav");
+        if (std::string(signal) == "KILL") {
+            ExpectValidWav(folder / "rec" / "audio.wav", LargestWavBlock);
         } else {
-            ExpectKilledWav(folder / "rec" / "audio.wav");
-        }
-        if (std::string(signal) == "TERM") {
+            ExpectValidWav(folder / "rec" / "audio.wav");
             EXPECT_EQ(run.exit_code, 0) << run.err;
             EXPECT_NE(run.err.find("cut short by a signal"), std::string::npos) << run.err;
         }
